@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+namespace engine {
+
+class Ref;
+
+// Holds one reference for each autoreleased object until the director drains it at frame end.
+class AutoreleasePool {
+public:
+    AutoreleasePool();
+    ~AutoreleasePool();
+    AutoreleasePool(const AutoreleasePool&) = delete;
+    AutoreleasePool& operator=(const AutoreleasePool&) = delete;
+
+    void addObject(Ref* object);
+    // Releases every held reference; objects autoreleased while draining go to the next drain.
+    void clear();
+    bool contains(const Ref* object) const;
+    size_t size() const { return m_objects.size(); }
+
+    // The innermost pool alive on this thread (a process-wide pool exists from the start).
+    static AutoreleasePool& current();
+
+private:
+    std::vector<Ref*> m_objects;
+};
+
+} // namespace engine

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace engine {
+
+// File access for the engine and the player. Relative paths resolve against the resource
+// directory, which the book launch sets to the book's storage path.
+class FileUtils {
+public:
+    static FileUtils* getInstance();
+    static void destroyInstance();
+
+    // Kept with a trailing '/' unless empty.
+    void setResourceDirectory(const std::string& dir);
+    const std::string& getResourceDirectory() const { return m_resourceDirectory; }
+
+    static bool isAbsolutePath(const std::string& path);
+    // An absolute path is returned unchanged; a relative one is joined to the resource directory.
+    std::string fullPathForFilename(const std::string& filename) const;
+    bool isFileExist(const std::string& path) const;
+
+    // Reads a whole file (relative paths resolved as above). false when it is missing or unreadable;
+    // logs why. `mode` is accepted for the callers' sake; reads are always binary.
+    bool getFileData(const std::string& path, std::vector<unsigned char>& out, const char* mode = "rb") const;
+    // Reads one entry of a zip archive with libzip. false when the archive is missing or corrupt or
+    // the entry is missing or unreadable; logs why.
+    bool getFileDataFromZip(const std::string& zipPath, const std::string& entry,
+                            std::vector<unsigned char>& out) const;
+
+    // A writable folder for the engine's own files (created when missing), with a trailing '/'.
+    std::string getWritablePath() const;
+    void setWritablePath(const std::string& path) { m_writablePath = path; }
+
+private:
+    std::string m_resourceDirectory;
+    std::string m_writablePath;
+};
+
+} // namespace engine
