@@ -1,0 +1,7 @@
+#include "player/media/ExitBook.h"
+
+#include "jni/bridge/HostBridge.h"
+
+void ExitBook::exit() {
+    exitJNI();
+}
