@@ -23,6 +23,8 @@ std::string getScreenResolutionJNI();
 bool hasDownloadedExpansionFileJNI();
 bool useZipFileJNI();
 bool isLaunchedToWaitingPageJNI();
+// The host's orientation in page-orientation numbers (0 unspecified, 1 portrait, 2 portrait upside
+// down, 3 and 4 landscape); the orientation controller reads it as the device orientation.
 int getScreenOrientationJNI();
 // true for landscape, false for portrait.
 void setScreenOrientationJNI(bool landscape);
