@@ -1,0 +1,184 @@
+#pragma once
+
+#include "engine/base/Types.h"
+#include "player/document/LumekoObjectProperties.h"
+#include "player/document/PropertyText.h"
+#include "player/document/PropertyTypes.h"
+
+#include <string>
+#include <vector>
+
+class ObjectLookup;
+
+// One action of an element, as the book document gives it, plus the few runtime fields the action
+// runner, the sound actions and the puzzle keep on it.
+class ActionProperties : public LumekoObjectProperties {
+  public:
+    ActionProperties() = default;
+    ActionProperties(const ActionProperties&) = default;
+    ActionProperties& operator=(const ActionProperties&) = default;
+
+    // Actions hold no children: the child is deleted.
+    void addChildObjectProperties(LumekoObjectProperties* child) override;
+
+    // Vocabularies: each takes the document's text (empty when the attribute is absent).
+    void setType(const char* text);
+    void setPageTransitionType(const char* text);
+    void setEaseType(const char* text);
+    void setShootableType(const char* text);
+    void setRestrictedType(const char* text);
+    void setWillDoType(const char* text);
+    void setAppearType(const char* text);
+    void setPuzzleParticleType(const char* text);
+    void setPuzzleType(const char* text);
+    void setFlipDirectionFromString(const char* text);
+    void setFramesSequence(const char* text);
+    void setEndPosition(float x, float y) { endPosition = engine::Point(x, y); }
+    // Colours: six or eight hexadecimal digits; an empty text means "ffffffff"; a text that is not
+    // a colour leaves the field unchanged.
+    void setBackgroundColor(const char* text);
+    void setBrushColor(const char* text);
+    void setParticleStartColor(const char* text);
+    void setParticleEndColor(const char* text);
+    void setPuzzleOutLineColor(const char* text);
+
+    // Whether the owner and the action's target are in the states the action asks for; false when
+    // the target cannot be found.
+    bool areStatesMatched(ObjectLookup* owner) const;
+    // Whether the raised trigger starts this action; drags also answer to a touch move.
+    bool isTriggerMatchedforObject(int trigger, ObjectLookup* owner) const;
+    // Both of the above, states first; false for a null owner.
+    bool areStatesAndTriggerMatched(ObjectLookup* owner, int trigger) const;
+
+    int type = ActionTypeUnknown;
+    int trigger = 0;
+    int targetTag = 0;
+    int localState = -1;
+    int targetState = -1;
+    int localNextState = 0;
+    int nextState = 0;
+    bool isRunning = false;
+    std::string equation;
+    std::string minX;
+    std::string maxX;
+    std::string minY;
+    std::string maxY;
+    engine::Point constraintMin{-99999, -99999};
+    engine::Point constraintMax{99999, 99999};
+    // Drag margins and glide divisor: the document gives none, so its drags are unrestricted with no
+    // margin; the divisor stays positive so that a glide never divides by zero.
+    float breakBounceRangeX = 0;
+    float breakBounceRangeY = 0;
+    float bounceBackSpeed = 5;
+    std::vector<int> framesSequence;
+    float duration = 0;
+    float delay = 0;
+    int rows = 0;
+    int columns = 0;
+    float frameHeight = 0;
+    float frameWidth = 0;
+    int frameCount = 0;
+    int startFrame = 0;
+    int endFrame = 0;
+    PropertyText locationPrefix;
+    PropertyText text;
+    engine::Point endPosition{0, 0};
+    int repeat = 1;
+    float jumpHeight = 0;
+    int count = 0;
+    float destScaleX = 0;
+    float destScaleY = 0;
+    float opacityTo = 0;
+    int destPageNumber = 0;
+    float angle = 0;
+    engine::Point anchor{0.5f, 0.5f};
+    int sensorId = 0;
+    PropertyText soundPath;
+    float soundPlayTime = 0;
+    int soundId = -1;
+    PropertyText failSoundPath;
+    PropertyText successSoundPath;
+    std::string url;
+    int flipDirection = 4;
+    // Skew fields are written only when the document gives them; without them a shear does nothing.
+    int skewKind = 0;
+    float horizontal = 0;
+    float vertical = 0;
+    float elasticity = 0;
+    float resilience = 0;
+    float torque = 0;
+    bool pinchRotate = false;
+    bool pinchScale = false;
+    engine::Color4F backgroundColor;
+    PropertyText backgroundImage;
+    engine::Color4F brushColor;
+    PropertyText brushImage;
+    float brushSizeMin = 0;
+    float brushSizeMax = 0;
+    int pageTransitionType = 23;
+    int easeType = 0;
+    int shootableType = 0;
+    int restrictedType = 0;
+    int willDoType = 0;
+    float hintOpacity = 0;
+    int pieceSpreadId = 0;
+    float scaleDownRatio = 0;
+    int addZdepthValue = 0;
+    int isPuzzlePiece = 0;
+    int puzzleSourceTag = 0;
+    int appearType = 0;
+    int puzzleParticleType = 1;
+    int puzzleShape = 0;
+    int puzzleType = 0;
+    float generous = 0;
+    int spreadMatRows = 0;
+    int spreadMatColumns = 0;
+    engine::Color4F outLineColor;
+    bool pieceAnimated = false;
+    bool puzzleShadow = false;
+    bool canRunWhileRunning = false;
+    bool targetInGroup = false;
+    // Particle emitter (the emission angle is `angle`).
+    float posVarX = 0;
+    float posVarY = 0;
+    float speed = 0;
+    float speedVar = 0;
+    float gravityX = 0;
+    float gravityY = 0;
+    float radialAccel = 0;
+    float radialAccelVar = 0;
+    float tangentialAccel = 0;
+    float tangentialAccelVar = 0;
+    float angleVar = 0;
+    float life = 0;
+    float lifeVar = 0;
+    float startSpin = 0;
+    float startSpinVar = 0;
+    float endSpin = 0;
+    float endSpinVar = 0;
+    float emissionNumber = 0;
+    engine::Color4F startColor;
+    float startColorRVar = 0;
+    float startColorGVar = 0;
+    float startColorBVar = 0;
+    float startColorAVar = 0;
+    engine::Color4F endColor;
+    float endColorRVar = 0;
+    float endColorGVar = 0;
+    float endColorBVar = 0;
+    float endColorAVar = 0;
+    float startSize = 0;
+    float startSizeVar = 0;
+    float endSize = 0;
+    float endSizeVar = 0;
+    float startRadius = 0;
+    float startRadiusVar = 0;
+    float endRadius = 0;
+    float endRadiusVar = 0;
+    float rotatePerSecond = 0;
+    float rotatePerSecondVar = 0;
+    PropertyText particleImagePath;
+    bool particleBlend = false;
+    bool emissionByAnchor = false;
+    int particleModeType = 0;
+};

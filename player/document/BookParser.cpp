@@ -1,0 +1,487 @@
+#include "player/document/BookParser.h"
+
+#include "engine/platform/FileUtils.h"
+#include "jni/bridge/HostBridge.h"
+#include "player/document/ActionProperties.h"
+#include "player/document/BookDesignSize.h"
+#include "player/document/DocumentText.h"
+#include "player/document/NodeProperties.h"
+#include "player/document/PageProperties.h"
+#include "player/document/PhysicsWorldBoundaryPointProperties.h"
+#include "player/document/PhysicsWorldBoundaryProperties.h"
+#include "player/document/VariableProperties.h"
+
+#include <pugixml.hpp>
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <utility>
+
+namespace {
+
+constexpr const char* kLogTag = "BookParser";
+// Used when the document gives no design size; the orientation controller starts with the same.
+constexpr int kDefaultDesignWidth = 1024;
+constexpr int kDefaultDesignHeight = 768;
+
+bool isElement(const pugi::xml_node& node) {
+    return node.type() == pugi::node_element;
+}
+
+bool isEmpty(const char* text) {
+    return !text || !*text;
+}
+
+// The resource directory followed by the text, or null for an empty text.
+PropertyText resourcePath(const char* text) {
+    if (isEmpty(text)) return nullptr;
+    return PropertyText(engine::FileUtils::getInstance()->getResourceDirectory() + text);
+}
+
+// Repeat counts beyond what an author can mean are read as "forever".
+int clampedRepeat(int repeat) {
+    return repeat < -1 || repeat > 9999 ? -1 : repeat;
+}
+
+} // namespace
+
+PropertyText allocateChar(const char* text) {
+    return PropertyText(text);
+}
+
+std::unique_ptr<BookProperties> BookParser::takeBookProperties() {
+    return std::unique_ptr<BookProperties>(std::exchange(m_bookProperties, nullptr));
+}
+
+bool BookParser::parseXMLFileWithProperties(const char* path) {
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    std::vector<unsigned char> bytes;
+    if (!files->getFileData(files->fullPathForFilename(path ? path : ""), bytes, "r")) bytes.clear();
+    return parseXMLFileWithPropertiesData(bytes.data(), bytes.size());
+}
+
+bool BookParser::parseXMLFileWithPropertiesData(const unsigned char* data, unsigned long size) {
+    pugi::xml_document document;
+    const pugi::xml_parse_result result =
+        data && size ? document.load_buffer(data, size) : document.load_buffer("", 0);
+    printDebugLogJNI(kLogTag, result.description());
+
+    m_attributes.clear();
+    m_recordStack.clear();
+
+    const pugi::xml_node book = document.child("book");
+    fillAttributes(book, false);
+    LumekoObjectProperties* bookRecord =
+        objectPropertiesOfTypeWithAttributes(LumekoElementBook, &m_attributes, 0);
+    m_attributes.clear();
+    m_recordStack.push_back(bookRecord);
+
+    for (const pugi::xml_node& page : book.child("pages").children()) {
+        if (isElement(page)) readPage(page);
+    }
+
+    m_recordStack.pop_back();
+    return true;
+}
+
+void BookParser::readPage(const pugi::xml_node& page) {
+    fillAttributes(page, true);
+    const pugi::xml_node layers = page.child("layers");
+    int layerCount = 0;
+    for (const pugi::xml_node& layer : layers.children()) {
+        if (isElement(layer)) ++layerCount;
+    }
+    LumekoObjectProperties* record =
+        objectPropertiesOfTypeWithAttributes(LumekoElementPage, &m_attributes, layerCount);
+    m_attributes.clear();
+    attachToTop(record);
+    m_recordStack.push_back(record);
+
+    int layerIndex = 0;
+    for (const pugi::xml_node& layer : layers.children()) {
+        if (!isElement(layer)) continue;
+        for (const pugi::xml_node& element : layer.child("objects").children()) {
+            if (isElement(element)) readElement(element, layerIndex);
+        }
+        ++layerIndex;
+    }
+    m_recordStack.pop_back();
+}
+
+void BookParser::readElement(const pugi::xml_node& element, int layer) {
+    fillAttributes(element, false);
+    NodeProperties* node = nodePropertiesWithAttributes(&m_attributes, layer);
+    m_attributes.clear();
+    attachToTop(node);
+    m_recordStack.push_back(node);
+
+    readSubtypes(element.child("subtypes"), *node);
+
+    for (const pugi::xml_node& action : element.child("actions").children()) {
+        if (!isElement(action)) continue;
+        fillAttributes(action, false);
+        LumekoObjectProperties* record =
+            objectPropertiesOfTypeWithAttributes(LumekoElementAction, &m_attributes, 0);
+        m_attributes.clear();
+        attachToTop(record);
+    }
+    m_recordStack.pop_back();
+}
+
+void BookParser::readSubtypes(const pugi::xml_node& subtypes, NodeProperties& node) {
+    for (const pugi::xml_node& subtype : subtypes.children()) {
+        if (!isElement(subtype)) continue;
+        const char* name = subtype.attribute("name").value();
+        if (std::strcmp(name, "canvas") == 0) {
+            node.canvasSubtype = 1;
+        } else if (std::strcmp(name, "scratch") == 0) {
+            node.canvasSubtype = 2;
+        }
+        // Brush sizes given with the subtype win over the element's own attributes.
+        for (const pugi::xml_node& property : subtype.child("properties").children()) {
+            if (!isElement(property)) continue;
+            const char* propertyName = property.attribute("name").value();
+            const char* value = property.child("value").child_value();
+            if (std::strcmp(propertyName, "BrushSizeMin") == 0) {
+                node.brushSizeMin = documentNumber(value);
+            } else if (std::strcmp(propertyName, "BrushSizeMax") == 0) {
+                node.brushSizeMax = documentNumber(value);
+            }
+        }
+    }
+}
+
+void BookParser::fillAttributes(const pugi::xml_node& element, bool withMusicKeys) {
+    for (const pugi::xml_attribute& attribute : element.attributes()) {
+        m_attributes.add(attribute.name(), attribute.value());
+    }
+    for (const pugi::xml_node& property : element.child("properties").children()) {
+        if (!isElement(property)) continue;
+        const pugi::xml_attribute name = property.attribute("name");
+        if (!name) continue;
+        if (withMusicKeys && std::strcmp(name.value(), "backgroundmusic") == 0) {
+            for (const pugi::xml_node& key : property.children()) {
+                if (!isElement(key)) continue;
+                const char* keyName = key.attribute("key").value();
+                if (std::strcmp(keyName, "stop") == 0 || std::strcmp(keyName, "repeat") == 0) {
+                    m_attributes.add(keyName, key.child_value());
+                }
+            }
+        }
+        m_attributes.add(name.value(), property.child("value").child_value());
+    }
+}
+
+void BookParser::attachToTop(LumekoObjectProperties* record) {
+    if (!record) return;
+    if (m_recordStack.empty() || !m_recordStack.back()) {
+        delete record;
+        return;
+    }
+    m_recordStack.back()->addChildObjectProperties(record);
+}
+
+LumekoObjectProperties* BookParser::objectPropertiesOfTypeWithAttributes(LumekoElementType kind,
+                                                                         const AttributeMap* map, int index) {
+    switch (kind) {
+    case LumekoElementBook:
+        return bookPropertiesWithAttributes(map);
+    case LumekoElementPage:
+        return pagePropertiesWithAttributes(map, index);
+    case LumekoElementPhysicsWorldBoundary:
+        return physicsWorldBoundaryPropertiesWithAttributes(map);
+    case LumekoElementPhysicsWorldBoundaryVertex:
+        return physicsWorldBoundaryPointPropertiesWithAttributes(map);
+    case LumekoElementObject:
+        return nodePropertiesWithAttributes(map, index);
+    case LumekoElementAction:
+        return actionPropertiesWithAttributes(map);
+    case LumekoElementVariable:
+        return variablePropertiesWithAttributes(map);
+    }
+    printDebugLogJNI(kLogTag, "Unsupported element in XML.");
+    return nullptr;
+}
+
+BookProperties* BookParser::bookPropertiesWithAttributes(const AttributeMap* map) {
+    auto value = [map](const char* key) { return valueForKey(key, map); };
+    auto* book = new BookProperties();
+    book->version = documentNumber(value("version"));
+    book->resolutionWidth = documentInt(value("width"));
+    book->resolutionHeight = documentInt(value("height"));
+    book->setViewType(value("viewType"));
+    book->setOrientation(isEmpty(value("orientation")) ? "unknown" : value("orientation"));
+    m_bookProperties = book;
+
+    if (book->resolutionWidth != 0 && book->resolutionHeight != 0) {
+        BookDesignSize::publish(book->resolutionWidth, book->resolutionHeight);
+    } else {
+        book->resolutionWidth = kDefaultDesignWidth;
+        book->resolutionHeight = kDefaultDesignHeight;
+    }
+    return book;
+}
+
+PageProperties* BookParser::pagePropertiesWithAttributes(const AttributeMap* map, int layerCount) {
+    auto value = [map](const char* key) { return valueForKey(key, map); };
+    auto* page = new PageProperties();
+    page->layerCount = layerCount;
+    page->backgroundMusicPath = resourcePath(value("backgroundmusicPath"));
+    page->pageNumber = documentInt(value("pagenumber"));
+    page->setType(value("type"));
+    page->setViewType(value("viewType"));
+    page->setOrientation(isEmpty(value("orientation")) ? "unknown" : value("orientation"));
+    page->setOrientationAutoLock(isEmpty(value("orientationautolock")) ? "unknown"
+                                                                       : value("orientationautolock"));
+    page->loopBackgroundMusic = documentFlagTrue(value("repeat"));
+    page->stopBackgroundMusicOnExit = documentFlagTrue(value("stop"));
+    const char* gravityX = value("gravityx");
+    const char* gravityY = value("gravityy");
+    page->hasGravity = !isEmpty(gravityX) || !isEmpty(gravityY);
+    if (page->hasGravity) {
+        page->setGravity(gravityX, gravityY);
+    } else {
+        page->gravity = engine::Point(0, 0);
+    }
+    return page;
+}
+
+NodeProperties* BookParser::nodePropertiesWithAttributes(const AttributeMap* map, int layer) {
+    auto value = [map](const char* key) { return valueForKey(key, map); };
+    auto* node = new NodeProperties();
+    node->layer = layer;
+    node->parentTag = isEmpty(value("parentId")) ? -1 : documentInt(value("parentId"));
+    node->setType(value("type"));
+    node->setLocation(static_cast<float>(documentWholeNumber(value("x"))),
+                      static_cast<float>(documentWholeNumber(value("y"))));
+    node->z = documentWholeNumber(value("z"));
+    node->filePath = allocateChar(value("file"));
+    node->tag = documentInt(value("id"));
+    node->scaleX = node->scaleY = documentNumber(value("scale"));
+    node->flipX = documentInt(value("flipx")) != 0;
+    node->flipY = documentInt(value("flipy")) != 0;
+    node->opacity = documentNumber(value("opacity"));
+    node->rotation = documentNumber(value("rotate"));
+    node->touchOnTransparent = documentInt(value("transparenttouch")) != 0;
+    // An anchor needs both coordinates; half of one means the author set none.
+    if (!isEmpty(value("anchorx")) && !isEmpty(value("anchory"))) {
+        node->setAnchor(documentNumber(value("anchorx")), documentNumber(value("anchory")));
+    } else {
+        node->setAnchor(0.5f, 0.5f);
+    }
+    node->columns = documentInt(value("cols"));
+    node->rows = documentInt(value("rows"));
+    node->delay = documentNumber(value("delay"));
+    node->repeat = clampedRepeat(documentInt(value("repeat")));
+    node->originSize = engine::Size(documentNumber(value("originWidth")) * node->scaleX,
+                                    documentNumber(value("originHeight")) * node->scaleY);
+    node->autoPlay = documentFlagTrue(value("autoPlay"));
+    node->showControls = documentFlagTrue(value("showControl"));
+    node->text = allocateChar(value("text"));
+    node->setTextAlignment(value("alignment"));
+    node->fontSize = static_cast<float>(documentInt(value("fontsize")));
+    // A text element names its font where pictures name their file.
+    if (!isEmpty(value("fontname"))) node->filePath = allocateChar(value("fontname"));
+    node->setBackgroundColor(value("backgroundcolor"));
+    node->setForegroundColor(value("foregroundcolor"));
+    node->backgroundImage = allocateChar(value("backgroundimage"));
+    node->foregroundImage = allocateChar(value("foregroundimage"));
+    node->setBrushColor(value("brushcolor"));
+    node->brushImage = allocateChar(value("brushimage"));
+    node->brushSizeMin = documentNumber(value("brushsizemin"));
+    node->brushSizeMax = documentNumber(value("brushsizemax"));
+    node->setSensorShape(value("shape"));
+    node->sensorLongRadius = documentNumber(value("longradius"));
+    node->sensorShortRadius = documentNumber(value("shortradious"));
+    return node;
+}
+
+PhysicsWorldBoundaryProperties*
+BookParser::physicsWorldBoundaryPropertiesWithAttributes(const AttributeMap* map) {
+    auto* boundary = new PhysicsWorldBoundaryProperties(LumekoPhysicsWorldBoundaryPolygon);
+    boundary->type = PhysicsWorldBoundaryProperties::pwbTypeFromString(valueForKey("type", map));
+    boundary->friction = documentNumber(valueForKey("friction", map));
+    boundary->restitution = documentNumber(valueForKey("restitution", map));
+    boundary->radius = documentNumber(valueForKey("radius", map));
+    return boundary;
+}
+
+PhysicsWorldBoundaryPointProperties*
+BookParser::physicsWorldBoundaryPointPropertiesWithAttributes(const AttributeMap* map) {
+    return new PhysicsWorldBoundaryPointProperties(
+        engine::Point(documentNumber(valueForKey("x", map)), documentNumber(valueForKey("y", map))));
+}
+
+VariableProperties* BookParser::variablePropertiesWithAttributes(const AttributeMap* /*map*/) {
+    return new VariableProperties();
+}
+
+namespace {
+
+// Particle emitter values, read only for particle actions, each as a number into its field.
+struct NumberField {
+    const char* attribute;
+    float ActionProperties::*field;
+};
+
+constexpr NumberField kParticleNumbers[] = {
+    {"posVarX", &ActionProperties::posVarX},
+    {"posVarY", &ActionProperties::posVarY},
+    {"speed", &ActionProperties::speed},
+    {"speedVar", &ActionProperties::speedVar},
+    {"gravityX", &ActionProperties::gravityX},
+    {"gravityY", &ActionProperties::gravityY},
+    {"radialAccel", &ActionProperties::radialAccel},
+    {"radialAccelVar", &ActionProperties::radialAccelVar},
+    {"tangentialAccel", &ActionProperties::tangentialAccel},
+    {"tangentialAccelVar", &ActionProperties::tangentialAccelVar},
+    {"angle", &ActionProperties::angle},
+    {"angleVar", &ActionProperties::angleVar},
+    {"life", &ActionProperties::life},
+    {"lifeVar", &ActionProperties::lifeVar},
+    {"startSpin", &ActionProperties::startSpin},
+    {"startSpinVar", &ActionProperties::startSpinVar},
+    {"endSpin", &ActionProperties::endSpin},
+    {"endSpinVar", &ActionProperties::endSpinVar},
+    {"emissionNumber", &ActionProperties::emissionNumber},
+    {"startSize", &ActionProperties::startSize},
+    {"startSizeVar", &ActionProperties::startSizeVar},
+    {"endSize", &ActionProperties::endSize},
+    {"endSizeVar", &ActionProperties::endSizeVar},
+    {"startRadius", &ActionProperties::startRadius},
+    {"startRadiusVar", &ActionProperties::startRadiusVar},
+    {"endRadius", &ActionProperties::endRadius},
+    {"endRadiusVar", &ActionProperties::endRadiusVar},
+    {"rotatePerSecond", &ActionProperties::rotatePerSecond},
+    {"rotatePerSecondVar", &ActionProperties::rotatePerSecondVar},
+};
+
+constexpr NumberField kColorVariances[] = {
+    {"startColorRVar", &ActionProperties::startColorRVar},
+    {"startColorGVar", &ActionProperties::startColorGVar},
+    {"startColorBVar", &ActionProperties::startColorBVar},
+    {"startColorAVar", &ActionProperties::startColorAVar},
+    {"endColorRVar", &ActionProperties::endColorRVar},
+    {"endColorGVar", &ActionProperties::endColorGVar},
+    {"endColorBVar", &ActionProperties::endColorBVar},
+    {"endColorAVar", &ActionProperties::endColorAVar},
+};
+
+// A state of 0 in the document means "any state".
+int stateOrAny(const char* text) {
+    const int state = documentInt(text);
+    return state == 0 ? -1 : state;
+}
+
+} // namespace
+
+ActionProperties* BookParser::actionPropertiesWithAttributes(const AttributeMap* map) {
+    auto value = [map](const char* key) { return valueForKey(key, map); };
+    auto* action = new ActionProperties();
+    action->setType(value("type"));
+    // One attribute feeds the field of each kind that uses it: "to" is a page, a scale or a
+    // percentage of opacity; "file" a sound or an animation's frame prefix.
+    action->destPageNumber = documentInt(value("to"));
+    action->delay = documentNumber(value("delay"));
+    action->setEndPosition(documentNumber(value("x")), documentNumber(value("y")));
+    action->destScaleX = action->destScaleY = documentNumber(value("to"));
+    action->opacityTo = documentNumber(value("to")) / 100.0f;
+    action->angle = documentNumber(value("angle"));
+    action->soundPath = resourcePath(value("file"));
+    action->successSoundPath = resourcePath(value("successSoundFile"));
+    action->failSoundPath = resourcePath(value("failSoundFile"));
+    action->soundPlayTime = documentNumber(value("playtime"));
+    if (action->type == ActionTypeLink) action->url = value("url");
+    action->setPageTransitionType(value("transitionType"));
+    action->setEaseType(value("easetype"));
+    action->setWillDoType(value("actionwill"));
+    action->setShootableType(value("shootable"));
+    action->setFramesSequence(value("sequence"));
+    action->locationPrefix = allocateChar(value("file"));
+    action->rows = documentInt(value("row"));
+    action->columns = documentInt(value("column"));
+    action->startFrame = documentInt(value("startFrame"));
+    action->endFrame = documentInt(value("endFrame"));
+    // The sheet holds frameCount frames: an end frame past the last one is pulled back to it.
+    const int sheetFrames = documentInt(value("frameCount"));
+    if (static_cast<long long>(action->endFrame) > static_cast<long long>(sheetFrames) - 1) {
+        action->endFrame = sheetFrames == std::numeric_limits<int>::min() ? sheetFrames : sheetFrames - 1;
+    }
+    action->frameCount = static_cast<int>(
+        std::clamp<long long>(static_cast<long long>(action->endFrame) - action->startFrame + 1,
+                              std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+    action->frameHeight = static_cast<float>(documentInt(value("frameHeight")));
+    action->frameWidth = static_cast<float>(documentInt(value("frameWidth")));
+    action->jumpHeight = documentNumber(value("height"));
+    if (action->type == ActionTypeWaddle) action->angle = documentNumber(value("angle"));
+    const int repeat = clampedRepeat(documentInt(value("repeat")));
+    action->repeat = repeat == 0 ? 1 : repeat;
+    action->setFlipDirectionFromString(value("direction"));
+    action->setBackgroundColor(value("color"));
+    action->backgroundImage = allocateChar(value("path"));
+    action->setBrushColor(value("color"));
+    action->brushImage = allocateChar(value("path"));
+    action->brushSizeMin = documentNumber(value("min"));
+    action->brushSizeMax = documentNumber(value("max"));
+    action->resilience = documentNumber(value("resilience"));
+    action->elasticity = documentNumber(value("elasticity"));
+    action->torque = documentNumber(value("torque"));
+    action->duration = isEmpty(value("duration")) ? 1.0f : documentNumber(value("duration"));
+    action->localState = stateOrAny(value("id"));
+    action->targetState = stateOrAny(value("targetlocalstate"));
+    action->localNextState = documentInt(value("localnextstate"));
+    action->nextState = documentInt(value("nextstate"));
+    action->targetTag = isEmpty(value("targetId")) ? -1 : documentInt(value("targetId"));
+    action->count = isEmpty(value("count")) ? 1 : documentInt(value("count"));
+    action->trigger = documentInt(value("trigger"));
+    if (!isEmpty(value("horizontal"))) action->horizontal = documentNumber(value("horizontal"));
+    if (!isEmpty(value("vertical"))) action->vertical = documentNumber(value("vertical"));
+    if (!isEmpty(value("kind"))) action->skewKind = documentNumber(value("kind")) == 1.0f ? 0 : 1;
+    if (!isEmpty(value("anchorX")) && !isEmpty(value("anchorY"))) {
+        action->anchor = engine::Point(documentNumber(value("anchorX")), documentNumber(value("anchorY")));
+    } else {
+        action->anchor = engine::Point(0.5f, 0.5f);
+    }
+    action->sensorId = documentInt(value("sensorid"));
+    action->equation = value("equation");
+    action->maxX = value("maxx");
+    action->maxY = value("maxy");
+    action->minX = value("minx");
+    action->minY = value("miny");
+    // Documents write easings as their numbers; the word vocabulary above only ever yields 0 here.
+    action->easeType = documentInt(value("easetype"));
+    action->hintOpacity = documentNumber(value("hintOpacity"));
+    action->pinchScale = documentFlagTrue(value("pinchScale"));
+    action->pinchRotate = documentFlagTrue(value("pinchRotate"));
+    action->addZdepthValue = documentInt(value("addZdepthValue"));
+    action->pieceSpreadId = documentInt(value("pieceSpreadId"));
+    action->scaleDownRatio = documentNumber(value("scaleDownRatio"));
+    action->spreadMatColumns = documentInt(value("spreadMatColumn"));
+    action->spreadMatRows = documentInt(value("spreadMatRow"));
+    action->puzzleShape = documentInt(value("puzzleShape"));
+    action->generous = static_cast<float>(documentInt(value("generous")));
+    action->setAppearType(value("appearMotion"));
+    action->setPuzzleParticleType(value("particleType"));
+    action->puzzleShadow = documentFlagOne(value("puzzleShadow"));
+    action->setPuzzleType(value("puzzleType"));
+    action->pieceAnimated = documentFlagOne(value("pieceAnimated"));
+    action->particleImagePath = resourcePath(value("particleImagePath"));
+    action->setPuzzleOutLineColor(value("outLineColor"));
+    action->setParticleStartColor(value("startColor"));
+    action->setParticleEndColor(value("endColor"));
+    for (const NumberField& f : kColorVariances)
+        action->*f.field = documentNumber(value(f.attribute));
+
+    if (action->type == ActionTypeParticle) {
+        for (const NumberField& f : kParticleNumbers)
+            action->*f.field = documentNumber(value(f.attribute));
+        action->particleBlend = documentFlagTrue(value("particleBlend"));
+        action->emissionByAnchor = documentFlagTrue(value("emissionByAnchor"));
+        const char* mode = value("particleModeType");
+        action->particleModeType =
+            std::strcmp(mode, "Gravity") == 0 || std::strcmp(mode, "gravity") == 0 ? 0 : 1;
+    }
+    return action;
+}

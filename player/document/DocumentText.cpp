@@ -1,0 +1,160 @@
+#include "player/document/DocumentText.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <string>
+
+namespace {
+
+bool isBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// Skips the blanks and the '+' sign that the C conversions accept before a number; `end` is the end
+// of the text (strlen is avoided: the text may be a 10 MB attribute).
+const char* numberStart(const char* text, bool& negative) {
+    negative = false;
+    while (isBlank(*text))
+        ++text;
+    if (*text == '+') {
+        ++text;
+        if (*text == '-' || *text == '+') return nullptr;
+    } else if (*text == '-') {
+        negative = true;
+    }
+    return text;
+}
+
+// The longest run a decimal number can use; bounds the scan of a huge attribute.
+const char* numberEnd(const char* text) {
+    constexpr size_t kMaxNumberChars = 4096;
+    const char* end = text;
+    while (*end && end - text < static_cast<std::ptrdiff_t>(kMaxNumberChars))
+        ++end;
+    return end;
+}
+
+int hexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+} // namespace
+
+int documentInt(const char* text) {
+    if (!text) return 0;
+    bool negative = false;
+    const char* start = numberStart(text, negative);
+    if (!start) return 0;
+    long long value = 0;
+    const auto [ptr, ec] = std::from_chars(start, numberEnd(start), value);
+    if (ec == std::errc::result_out_of_range)
+        return negative ? std::numeric_limits<int>::min() : std::numeric_limits<int>::max();
+    if (ec != std::errc()) return 0;
+    if (value < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
+    if (value > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
+    return static_cast<int>(value);
+}
+
+float documentNumber(const char* text) {
+    if (!text) return 0;
+    bool negative = false;
+    const char* start = numberStart(text, negative);
+    if (!start) return 0;
+    double value = 0;
+    const auto [ptr, ec] = std::from_chars(start, numberEnd(start), value, std::chars_format::general);
+    if (ec != std::errc() || !std::isfinite(value)) return 0;
+    if (std::fabs(value) > std::numeric_limits<float>::max()) return 0;
+    return static_cast<float>(value);
+}
+
+int documentWholeNumber(const char* text) {
+    const float value = documentNumber(text);
+    // Compared as doubles: INT_MAX itself does not exist as a float.
+    if (value >= 2147483647.0) return std::numeric_limits<int>::max();
+    if (value <= -2147483648.0) return std::numeric_limits<int>::min();
+    return static_cast<int>(value);
+}
+
+bool documentFlagTrue(const char* text) {
+    return text && std::strcmp(text, "True") == 0;
+}
+
+bool documentFlagOne(const char* text) {
+    return text && std::strcmp(text, "1") == 0;
+}
+
+bool parseDocumentColor(const char* text, const char* defaultText, engine::Color4F& color) {
+    if (!text || !*text) text = defaultText ? defaultText : "";
+    uint32_t value = 0;
+    int digits = 0;
+    for (const char* c = text; *c; ++c) {
+        const int d = hexDigit(*c);
+        if (d < 0 || digits == 8) return false;
+        value = (value << 4) | static_cast<uint32_t>(d);
+        ++digits;
+    }
+    if (digits == 6) {
+        value = (value << 8) | 0xffu;
+    } else if (digits != 8) {
+        return false;
+    }
+    color = engine::Color4F(static_cast<float>((value >> 24) & 0xffu) / 255.0f,
+                            static_cast<float>((value >> 16) & 0xffu) / 255.0f,
+                            static_cast<float>((value >> 8) & 0xffu) / 255.0f,
+                            static_cast<float>(value & 0xffu) / 255.0f);
+    return true;
+}
+
+void appendDocumentFrameList(const char* text, std::vector<int>& frames) {
+    if (!text) return;
+    std::string item;
+    auto flush = [&] {
+        bool negative = false;
+        const char* start = numberStart(item.c_str(), negative);
+        long long value = 0;
+        if (start) {
+            const auto [ptr, ec] = std::from_chars(start, item.c_str() + item.size(), value);
+            if (ec == std::errc()) {
+                if (value < std::numeric_limits<int>::min()) value = std::numeric_limits<int>::min();
+                if (value > std::numeric_limits<int>::max()) value = std::numeric_limits<int>::max();
+                frames.push_back(static_cast<int>(value));
+            } else if (ec == std::errc::result_out_of_range) {
+                frames.push_back(negative ? std::numeric_limits<int>::min()
+                                          : std::numeric_limits<int>::max());
+            }
+        }
+        item.clear();
+    };
+    const char* c = text;
+    for (; *c; ++c) {
+        if (*c == ' ') continue;
+        if (*c == ',') {
+            flush();
+        } else {
+            item.push_back(*c);
+        }
+    }
+    if (!item.empty()) flush();
+}
+
+bool findVocabularyValue(std::span<const VocabularyWord> words, const char* text, int& value) {
+    if (!text) text = "";
+    for (const VocabularyWord& w : words) {
+        if (std::strcmp(w.word, text) == 0) {
+            value = w.value;
+            return true;
+        }
+    }
+    return false;
+}
+
+int vocabularyValue(std::span<const VocabularyWord> words, const char* text, int fallback) {
+    int value = fallback;
+    findVocabularyValue(words, text, value);
+    return value;
+}

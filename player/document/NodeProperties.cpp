@@ -1,0 +1,57 @@
+#include "player/document/NodeProperties.h"
+
+#include "player/document/ActionProperties.h"
+#include "player/document/DocumentText.h"
+#include "player/document/PropertyTypes.h"
+
+namespace {
+
+constexpr VocabularyWord kNodeTypes[] = {
+    {"image", NodeTypeImage}, {"animated", NodeTypeAnimatedSprite}, {"text", NodeTypeText},
+    {"video", NodeTypeVideo}, {"canvas", NodeTypeCanvas},           {"sensor", NodeTypeSensor},
+};
+
+constexpr VocabularyWord kTextAlignments[] = {
+    {"left", 0},
+    {"right", 2},
+};
+constexpr int kCentreAlignment = 1;
+
+constexpr VocabularyWord kSensorShapes[] = {
+    {"ellipse", 1},
+    {"rectangle", 2},
+};
+
+} // namespace
+
+void NodeProperties::addChildObjectProperties(LumekoObjectProperties* child) {
+    if (auto* action = dynamic_cast<ActionProperties*>(child)) {
+        actions.push_back(action);
+        return;
+    }
+    delete child;
+}
+
+void NodeProperties::setType(const char* text) {
+    type = vocabularyValue(kNodeTypes, text, NodeTypeUnrecognised);
+}
+
+void NodeProperties::setTextAlignment(const char* text) {
+    textAlignment = vocabularyValue(kTextAlignments, text, kCentreAlignment);
+}
+
+void NodeProperties::setSensorShape(const char* text) {
+    sensorShape = vocabularyValue(kSensorShapes, text, 0);
+}
+
+void NodeProperties::setBackgroundColor(const char* text) {
+    parseDocumentColor(text, "ffffffff", backgroundColor);
+}
+
+void NodeProperties::setForegroundColor(const char* text) {
+    parseDocumentColor(text, "00000000", foregroundColor);
+}
+
+void NodeProperties::setBrushColor(const char* text) {
+    parseDocumentColor(text, "000000ff", brushColor);
+}

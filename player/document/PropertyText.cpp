@@ -1,0 +1,9 @@
+#include "player/document/PropertyText.h"
+
+PropertyText::PropertyText(const char* text) {
+    if (text && *text) m_text = std::make_shared<const std::string>(text);
+}
+
+PropertyText::PropertyText(std::string_view text) {
+    if (!text.empty()) m_text = std::make_shared<const std::string>(text);
+}

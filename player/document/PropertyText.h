@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+
+// An owned text of a property record: a copy of the document's text, or null when that text was
+// empty. Copies of a record share the same text (it never changes after reading), and the text is
+// freed with the last record that holds it.
+class PropertyText {
+  public:
+    PropertyText() = default;
+    PropertyText(std::nullptr_t) {}
+    // Null for a null or empty text.
+    PropertyText(const char* text);
+    explicit PropertyText(std::string_view text);
+
+    // Null when there is no text; otherwise valid as long as any holder lives.
+    const char* get() const { return m_text ? m_text->c_str() : nullptr; }
+    operator const char*() const { return get(); }
+    bool isNull() const { return !m_text; }
+    // The text, or the empty string for null.
+    std::string_view view() const { return m_text ? std::string_view(*m_text) : std::string_view(); }
+
+  private:
+    std::shared_ptr<const std::string> m_text;
+};
