@@ -1,0 +1,162 @@
+#include "hosts/desktop/PlayerOptions.h"
+
+#include <cerrno>
+#include <cstdlib>
+
+namespace {
+
+bool readPositive(const std::string& text, long long limit, long long& out) {
+    if (text.empty() || text[0] < '0' || text[0] > '9') return false;
+    errno = 0;
+    char* end = nullptr;
+    long long value = std::strtoll(text.c_str(), &end, 10);
+    if (errno == ERANGE || *end != '\0' || value < 1 || value > limit) return false;
+    out = value;
+    return true;
+}
+
+enum class Option { Headless, Size, Script, Trace, Screenshot, Frames, Storage, Preview, Help };
+
+struct OptionSpec {
+    const char* name;
+    Option option;
+    bool takesValue;
+};
+
+constexpr OptionSpec kOptions[] = {
+    {"--headless", Option::Headless, false},
+    {"--size", Option::Size, true},
+    {"--script", Option::Script, true},
+    {"--trace", Option::Trace, true},
+    {"--screenshot", Option::Screenshot, true},
+    {"--frames", Option::Frames, true},
+    {"--storage", Option::Storage, true},
+    {"--preview", Option::Preview, false},
+    {"--help", Option::Help, false},
+    {"-h", Option::Help, false},
+};
+
+bool apply(Option option, const std::string& value, PlayerOptions& out, std::string& error) {
+    switch (option) {
+    case Option::Headless:
+        out.headless = true;
+        return true;
+    case Option::Preview:
+        out.preview = true;
+        return true;
+    case Option::Help:
+        out.help = true;
+        return true;
+    case Option::Size:
+        if (!parseResolutionText(value, out.screenWidth, out.screenHeight)) {
+            error = "--size wants WIDTHxHEIGHT in pixels, e.g. 1024x768, not \"" + value + "\"";
+            return false;
+        }
+        out.sizeGiven = true;
+        return true;
+    case Option::Frames: {
+        long long frames;
+        if (value == "0") {
+            out.frames = 0;
+            return true;
+        }
+        if (!readPositive(value, 1000000000LL, frames)) {
+            error = "--frames wants a whole number of frames, not \"" + value + "\"";
+            return false;
+        }
+        out.frames = frames;
+        return true;
+    }
+    case Option::Script:
+        out.scriptPath = value;
+        return true;
+    case Option::Trace:
+        out.tracePath = value;
+        return true;
+    case Option::Screenshot:
+        out.screenshotPath = value;
+        return true;
+    case Option::Storage:
+        out.storagePath = value;
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool parseResolutionText(const std::string& text, int& width, int& height) {
+    size_t x = text.find_first_of("xX");
+    if (x == std::string::npos) return false;
+    long long w, h;
+    // 16384 is beyond any screen and keeps width * height * 4 far from overflowing an int.
+    if (!readPositive(text.substr(0, x), 16384, w) || !readPositive(text.substr(x + 1), 16384, h))
+        return false;
+    width = static_cast<int>(w);
+    height = static_cast<int>(h);
+    return true;
+}
+
+bool PlayerOptions::parse(const std::vector<std::string>& args, PlayerOptions& out, std::string& error) {
+    out = PlayerOptions();
+    bool onlyBook = false;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (!onlyBook && arg == "--") {
+            onlyBook = true;
+            continue;
+        }
+        if (!onlyBook && arg.size() > 1 && arg[0] == '-') {
+            std::string name = arg;
+            std::string value;
+            bool inlineValue = false;
+            if (size_t eq = arg.find('='); eq != std::string::npos && arg.rfind("--", 0) == 0) {
+                name = arg.substr(0, eq);
+                value = arg.substr(eq + 1);
+                inlineValue = true;
+            }
+            const OptionSpec* spec = nullptr;
+            for (const OptionSpec& candidate : kOptions)
+                if (name == candidate.name) spec = &candidate;
+            if (!spec) {
+                error = "unknown option " + name;
+                return false;
+            }
+            if (spec->takesValue && !inlineValue) {
+                if (i + 1 >= args.size()) {
+                    error = name + " needs a value";
+                    return false;
+                }
+                value = args[++i];
+            } else if (!spec->takesValue && inlineValue) {
+                error = name + " takes no value";
+                return false;
+            }
+            if (!apply(spec->option, value, out, error)) return false;
+            continue;
+        }
+        if (!out.book.empty()) {
+            error = "one book at a time: both \"" + out.book + "\" and \"" + arg + "\" were given";
+            return false;
+        }
+        out.book = arg;
+    }
+    if (out.book.empty() && !out.help && !out.preview) {
+        error = "no BOOK given";
+        return false;
+    }
+    return true;
+}
+
+const char* PlayerOptions::usage() {
+    return "usage: lumeko-player [options] BOOK\n"
+           "  BOOK                a folder with book.xml, a .zip or .obb holding it, or a path through one\n"
+           "  --headless          no window (SDL offscreen driver); virtual clock\n"
+           "  --size WxH          screen resolution the host reports (default 1024x768)\n"
+           "  --script FILE       input script; in a window it plays on top of live input\n"
+           "  --trace FILE        write the trace (JSON lines); \"-\" for standard output\n"
+           "  --screenshot FILE   write a PNG of the last frame at exit\n"
+           "  --frames N          headless: stop after N frames (default: end of script, else 600)\n"
+           "  --storage DIR       the host's external storage path (default: a folder per user)\n"
+           "  --preview           start into the live-preview waiting page\n";
+}

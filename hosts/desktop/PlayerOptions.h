@@ -1,0 +1,28 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+// The command line of lumeko-player.
+struct PlayerOptions {
+    bool headless = false;
+    int screenWidth = 1024; // the screen resolution the host reports
+    int screenHeight = 768;
+    bool sizeGiven = false;
+    std::string scriptPath;
+    std::string tracePath; // "-" for standard output
+    std::string screenshotPath;
+    std::optional<long long> frames;
+    std::string storagePath; // empty: the per-user default
+    bool preview = false;
+    bool help = false;
+    std::string book;
+
+    // false with a one-line message for anything it cannot use.
+    static bool parse(const std::vector<std::string>& args, PlayerOptions& out, std::string& error);
+    static const char* usage();
+};
+
+// "WxH" with two whole numbers from 1 (an 'x' or 'X' between them); false for anything else.
+bool parseResolutionText(const std::string& text, int& width, int& height);

@@ -1,0 +1,51 @@
+#include "hosts/desktop/SoundFile.h"
+
+#include "player/book/BookStorage.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+bool SoundFile::readBytes(const std::string& path, int storageKind, std::vector<unsigned char>& out) {
+    out.clear();
+    if (path.empty()) return false;
+    // A path into the archive is only one when it really runs through it; a book in an archive may
+    // still name an absolute file outside.
+    const char* extension = BookStorage::archiveExtension(storageKind);
+    if (*extension && path.find(std::string(extension) + "/") != std::string::npos)
+        return BookStorage::readFile(path, storageKind, out) && !out.empty();
+    return BookStorage::readFile(path, BookStorage::Folder, out) && !out.empty();
+}
+
+Mix_Chunk* SoundFile::decode(const std::vector<unsigned char>& bytes) {
+    if (bytes.empty()) return nullptr;
+    int frequency = 0, channels = 0;
+    Uint16 format = 0;
+    if (Mix_QuerySpec(&frequency, &format, &channels) == 0) return nullptr;
+    SDL_RWops* source = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    if (!source) return nullptr;
+    return Mix_LoadWAV_RW(source, 1); // decodes the whole sound, so the bytes may go afterwards
+}
+
+float SoundFile::measureDuration(const std::vector<unsigned char>& bytes) {
+    if (bytes.empty()) return 0;
+    int frequency = 0, channels = 0;
+    Uint16 format = 0;
+    if (Mix_QuerySpec(&frequency, &format, &channels) != 0 && frequency > 0 && channels > 0) {
+        Mix_Chunk* chunk = decode(bytes);
+        if (!chunk) return 0;
+        double frameBytes = double(SDL_AUDIO_BITSIZE(format) / 8) * channels;
+        float seconds = frameBytes > 0 ? float(chunk->alen / frameBytes / frequency) : 0.0f;
+        Mix_FreeChunk(chunk);
+        return seconds;
+    }
+    SDL_RWops* source = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    if (!source) return 0;
+    SDL_AudioSpec spec;
+    Uint8* samples = nullptr;
+    Uint32 length = 0;
+    if (!SDL_LoadWAV_RW(source, 1, &spec, &samples, &length)) return 0;
+    SDL_FreeWAV(samples);
+    double frameBytes = double(SDL_AUDIO_BITSIZE(spec.format) / 8) * spec.channels;
+    if (frameBytes <= 0 || spec.freq <= 0) return 0;
+    return float(length / frameBytes / spec.freq);
+}
