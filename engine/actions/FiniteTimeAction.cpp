@@ -1,0 +1,5 @@
+#include "engine/actions/FiniteTimeAction.h"
+
+namespace engine {
+// Everything of FiniteTimeAction is inline; this file keeps the one-pair-per-class layout.
+} // namespace engine
