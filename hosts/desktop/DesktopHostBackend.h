@@ -1,0 +1,105 @@
+#pragma once
+
+#include "hosts/desktop/BookLocation.h"
+#include "hosts/desktop/LongSoundPlayer.h"
+#include "hosts/desktop/MicrophoneBlowDetector.h"
+#include "jni/bridge/HostBackend.h"
+
+#include <functional>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+class TraceValue;
+class TraceWriter;
+
+// The host app's part on Linux: answers every host operation as a user of the desktop would want
+// and records each call in the trace as a "host" event (log lines as "log" events).
+class DesktopHostBackend : public HostBackend {
+  public:
+    struct Settings {
+        BookLocation book;
+        std::string storagePath; // absolute, no trailing separator
+        bool headless = false;
+        bool launchedToWaitingPage = false;
+    };
+
+    // What the program around the backend does for it; every hook may be left empty.
+    struct Hooks {
+        // The screen resolution in pixels (the window's size, or --size).
+        std::function<void(int& width, int& height)> screenSize;
+        // The host turns its screen: the window takes the given size.
+        std::function<void(int width, int height)> resizeScreen;
+        // Show or remove the video placeholder at a frame in screen pixels (top-left origin).
+        std::function<void(int x, int y, int width, int height)> showVideo;
+        std::function<void()> hideVideo;
+        // The player asked the host to close the app.
+        std::function<void()> exitRequested;
+    };
+
+    DesktopHostBackend(Settings settings, TraceWriter* trace, Hooks hooks);
+    ~DesktopHostBackend() override;
+
+    // GL thread, once a frame: true when the microphone heard a blow since the last call. Also reaps
+    // finished URL openers.
+    bool pollBlow();
+    // Whether the microphone is being listened to now.
+    bool isListeningForBlows() const { return m_microphone.isListening(); }
+    LongSoundPlayer& longSounds() { return m_longSounds; }
+    bool isLocked() const { return m_locked; }
+
+    void printDebugLog(const std::string& tag, const std::string& message) override;
+    void finishedBookLaunching() override;
+    std::string getBookPath() override;
+    std::string getExternalStoragePath() override;
+    int numberOfFilesInDirectory(const std::string& directory) override;
+    std::string getScreenResolution() override;
+    bool hasDownloadedExpansionFile() override;
+    bool useZipFile() override;
+    bool isLaunchedToWaitingPage() override;
+    int getScreenOrientation() override;
+    void setScreenOrientation(bool landscape) override;
+    void setScreenOrientationLock(bool locked) override;
+    void openURL(const std::string& url) override;
+    void saveToGallery(const std::string& pngPath, const std::string& title) override;
+    void exit() override;
+    void readyForPlayVideo(const std::string& path, int x, int y, int width, int height, bool autoplay,
+                           bool showControls) override;
+    void addVideoView() override;
+    void cleanVideoView() override;
+    void pauseVideoView() override;
+    void resumeVideoView() override;
+    float getSoundFileDuration(const std::string& path) override;
+    void playLongSoundEffect(const std::string& path) override;
+    void playLongSoundEffectLoop(const std::string& path) override;
+    bool isLongSoundEffect(const std::string& path) override;
+    void unloadAllLongSoundEffects() override;
+    void pauseAllLongSoundEffects() override;
+    void resumeAllLongSoundEffects() override;
+    void stopLongSoundEffect(const std::string& path) override;
+    void startBlowListening() override;
+    void cleanAudio() override;
+
+  private:
+    struct VideoFrame {
+        std::string path;
+        int x = 0, y = 0, width = 0, height = 0;
+        bool prepared = false;
+    };
+
+    void traceCall(const char* name, const std::vector<TraceValue>& args);
+    void traceCall(const char* name, const std::vector<TraceValue>& args, const TraceValue& result);
+    // A host-side message: standard error and the trace's log.
+    void note(const std::string& message);
+    void screenSize(int& width, int& height) const;
+
+    Settings m_settings;
+    TraceWriter* m_trace; // not owned; may be null
+    Hooks m_hooks;
+    LongSoundPlayer m_longSounds;
+    MicrophoneBlowDetector m_microphone;
+    bool m_microphoneMissingSaid = false;
+    bool m_locked = false;
+    VideoFrame m_video;
+    std::vector<pid_t> m_openers;
+};
