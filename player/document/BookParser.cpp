@@ -67,6 +67,9 @@ bool BookParser::parseXMLFileWithPropertiesData(const unsigned char* data, unsig
     const pugi::xml_parse_result result =
         data && size ? document.load_buffer(data, size) : document.load_buffer("", 0);
     printDebugLogJNI(kLogTag, result.description());
+    // A document that did not parse to its end is read as no document at all: half a book (pages
+    // cut off at the point of damage) would look like a book that plays but lost its ending.
+    if (!result) document.reset();
 
     m_attributes.clear();
     m_recordStack.clear();
