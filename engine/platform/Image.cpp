@@ -1,0 +1,362 @@
+#include "engine/platform/Image.h"
+
+#include "engine/base/Log.h"
+#include "engine/platform/FileUtils.h"
+
+#include <EGL/egl.h>
+#include <GLES2/gl2.h>
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+
+namespace engine {
+
+namespace {
+
+constexpr const char* kTag = "Image";
+constexpr int kMaxTextureSizeWithoutContext = 8192;
+
+uint32_t be16(const uint8_t* p) {
+    return (uint32_t(p[0]) << 8) | p[1];
+}
+uint32_t be32(const uint8_t* p) {
+    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
+}
+
+bool readPNGSize(const uint8_t* data, size_t length, int& width, int& height) {
+    // Signature, then the IHDR chunk: length, type, width, height.
+    if (length < 24 || std::memcmp(data + 12, "IHDR", 4) != 0) return false;
+    const uint32_t w = be32(data + 16), h = be32(data + 20);
+    if (w > 0x7fffffffu || h > 0x7fffffffu) return false;
+    width = int(w);
+    height = int(h);
+    return true;
+}
+
+bool isJPEGFrameMarker(uint8_t marker) {
+    // Start-of-frame markers; C4 (huffman tables), C8 (reserved) and CC (arithmetic) are not frames.
+    return marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+}
+
+bool readJPEGSize(const uint8_t* data, size_t length, int& width, int& height) {
+    size_t pos = 2;
+    while (pos + 1 < length) {
+        if (data[pos] != 0xFF) return false;
+        while (pos + 1 < length && data[pos + 1] == 0xFF)
+            ++pos;
+        if (pos + 1 >= length) return false;
+        const uint8_t marker = data[pos + 1];
+        if (marker == 0xD8 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {
+            pos += 2;
+            continue;
+        }
+        // Scan data or the end before any frame header: there is no size to read.
+        if (marker == 0xD9 || marker == 0xDA) return false;
+        if (pos + 4 > length) return false;
+        const uint32_t segment = be16(data + pos + 2);
+        if (segment < 2) return false;
+        if (isJPEGFrameMarker(marker)) {
+            if (pos + 9 > length) return false;
+            height = int(be16(data + pos + 5));
+            width = int(be16(data + pos + 7));
+            return true;
+        }
+        pos += 2 + segment;
+    }
+    return false;
+}
+
+bool readTIFFSize(const uint8_t* data, size_t length, int& width, int& height) {
+    if (length < 8) return false;
+    const bool little = data[0] == 'I';
+    auto u16 = [&](size_t at) -> uint32_t {
+        return little ? (uint32_t(data[at]) | (uint32_t(data[at + 1]) << 8)) : be16(data + at);
+    };
+    auto u32 = [&](size_t at) -> uint32_t {
+        return little ? (u16(at) | (u16(at + 2) << 16)) : be32(data + at);
+    };
+    const uint32_t ifd = u32(4);
+    if (ifd < 8 || size_t(ifd) + 2 > length) return false;
+    const uint32_t count = u16(ifd);
+    if (size_t(ifd) + 2 + size_t(count) * 12 > length) return false;
+    bool haveWidth = false, haveHeight = false;
+    for (uint32_t i = 0; i < count; ++i) {
+        const size_t entry = size_t(ifd) + 2 + size_t(i) * 12;
+        const uint32_t tag = u16(entry), type = u16(entry + 2);
+        uint32_t value = 0;
+        if (type == 3) {
+            value = u16(entry + 8);
+        } else if (type == 4) {
+            value = u32(entry + 8);
+        } else {
+            continue;
+        }
+        if (value > 0x7fffffffu) return false;
+        if (tag == 256) {
+            width = int(value);
+            haveWidth = true;
+        } else if (tag == 257) {
+            height = int(value);
+            haveHeight = true;
+        }
+    }
+    return haveWidth && haveHeight;
+}
+
+bool hasCurrentGLContext() {
+    return eglGetCurrentContext() != EGL_NO_CONTEXT || SDL_GL_GetCurrentContext() != nullptr;
+}
+
+void initDecoders() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG | IMG_INIT_TIF);
+}
+
+std::string lowerExtension(const std::string& path) {
+    const size_t dot = path.find_last_of('.');
+    const size_t slash = path.find_last_of('/');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return "";
+    std::string ext = path.substr(dot + 1);
+    std::transform(ext.begin(), ext.end(), ext.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
+    return ext;
+}
+
+const char* formatName(Image::Format format) {
+    switch (format) {
+    case Image::Format::PNG:
+        return "PNG";
+    case Image::Format::JPEG:
+        return "JPEG";
+    case Image::Format::TIFF:
+        return "TIFF";
+    case Image::Format::RawData:
+        return "raw";
+    case Image::Format::Unknown:
+        break;
+    }
+    return "unknown";
+}
+
+} // namespace
+
+Image::Format Image::detectFormat(const uint8_t* data, size_t length) {
+    static const uint8_t kPNG[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (!data) return Format::Unknown;
+    if (length >= 8 && std::memcmp(data, kPNG, 8) == 0) return Format::PNG;
+    if (length >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF) return Format::JPEG;
+    if (length >= 4 && ((data[0] == 'I' && data[1] == 'I' && data[2] == 42 && data[3] == 0) ||
+                        (data[0] == 'M' && data[1] == 'M' && data[2] == 0 && data[3] == 42)))
+        return Format::TIFF;
+    return Format::Unknown;
+}
+
+bool Image::readHeaderSize(const uint8_t* data, size_t length, Format format, int& width, int& height) {
+    switch (format) {
+    case Format::PNG:
+        return readPNGSize(data, length, width, height);
+    case Format::JPEG:
+        return readJPEGSize(data, length, width, height);
+    case Format::TIFF:
+        return readTIFFSize(data, length, width, height);
+    case Format::RawData:
+    case Format::Unknown:
+        break;
+    }
+    return false;
+}
+
+int Image::maxTextureSize() {
+    if (!hasCurrentGLContext()) return kMaxTextureSizeWithoutContext;
+    GLint size = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &size);
+    return size > 0 ? int(size) : kMaxTextureSizeWithoutContext;
+}
+
+bool Image::initWithImageData(const void* data, size_t length) {
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    if (!bytes || length == 0) {
+        logLine(kTag, "no image data");
+        return false;
+    }
+    const Format format = detectFormat(bytes, length);
+    if (format == Format::Unknown) {
+        logFormat(kTag, "image data of %zu bytes is neither PNG, JPEG nor TIFF", length);
+        return false;
+    }
+    int width = 0, height = 0;
+    if (!readHeaderSize(bytes, length, format, width, height)) {
+        logFormat(kTag, "%s header is truncated or malformed", formatName(format));
+        return false;
+    }
+    const int maxSize = maxTextureSize();
+    if (width <= 0 || height <= 0 || width > maxSize || height > maxSize) {
+        logFormat(kTag, "%s claims %d x %d pixels; a texture may be at most %d x %d", formatName(format),
+                  width, height, maxSize, maxSize);
+        return false;
+    }
+    return decode(bytes, length, format);
+}
+
+bool Image::decode(const uint8_t* data, size_t length, Format format) {
+    initDecoders();
+    if (length > size_t(INT32_MAX)) {
+        logLine(kTag, "image data too large");
+        return false;
+    }
+    SDL_RWops* rw = SDL_RWFromConstMem(data, int(length));
+    if (!rw) {
+        logFormat(kTag, "cannot read image data: %s", SDL_GetError());
+        return false;
+    }
+    // Only the decoder the magic bytes named: the automatic loader would try every format it knows.
+    SDL_Surface* surface = nullptr;
+    switch (format) {
+    case Format::PNG:
+        surface = IMG_LoadPNG_RW(rw);
+        break;
+    case Format::JPEG:
+        surface = IMG_LoadJPG_RW(rw);
+        break;
+    case Format::TIFF:
+        surface = IMG_LoadTIF_RW(rw);
+        break;
+    case Format::RawData:
+    case Format::Unknown:
+        break;
+    }
+    SDL_RWclose(rw);
+    if (!surface) {
+        logFormat(kTag, "%s data does not decode: %s", formatName(format), IMG_GetError());
+        return false;
+    }
+    const bool alpha = SDL_ISPIXELFORMAT_ALPHA(surface->format->format) || SDL_HasColorKey(surface) ||
+                       (surface->format->palette != nullptr && surface->format->Amask != 0);
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(surface);
+    if (!rgba) {
+        logFormat(kTag, "cannot convert the %s picture to RGBA: %s", formatName(format), SDL_GetError());
+        return false;
+    }
+    const int maxSize = maxTextureSize();
+    if (rgba->w <= 0 || rgba->h <= 0 || rgba->w > maxSize || rgba->h > maxSize) {
+        logFormat(kTag, "decoded %s picture of %d x %d pixels is unusable", formatName(format), rgba->w,
+                  rgba->h);
+        SDL_FreeSurface(rgba);
+        return false;
+    }
+    m_width = rgba->w;
+    m_height = rgba->h;
+    m_data.resize(size_t(m_width) * size_t(m_height) * 4);
+    SDL_LockSurface(rgba);
+    for (int y = 0; y < m_height; ++y) {
+        std::memcpy(m_data.data() + size_t(y) * size_t(m_width) * 4,
+                    static_cast<const uint8_t*>(rgba->pixels) + size_t(y) * size_t(rgba->pitch),
+                    size_t(m_width) * 4);
+    }
+    SDL_UnlockSurface(rgba);
+    SDL_FreeSurface(rgba);
+    m_hasAlpha = alpha;
+    m_premultipliedAlpha = false;
+    m_format = format;
+    return true;
+}
+
+bool Image::initWithImageFile(const std::string& path) {
+    std::vector<unsigned char> bytes;
+    if (!FileUtils::getInstance()->getFileData(path, bytes)) {
+        logFormat(kTag, "cannot read picture %s", path.c_str());
+        return false;
+    }
+    if (!initWithImageData(bytes.data(), bytes.size())) {
+        logFormat(kTag, "picture %s does not decode", path.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool Image::initWithRawData(const void* data, size_t length, int width, int height, int bitsPerComponent,
+                            bool premultipliedAlpha) {
+    if (!data || width <= 0 || height <= 0 || bitsPerComponent != 8) {
+        logFormat(kTag, "raw picture of %d x %d pixels at %d bits per component refused", width, height,
+                  bitsPerComponent);
+        return false;
+    }
+    const size_t needed = size_t(width) * size_t(height) * 4;
+    if (length < needed) {
+        logFormat(kTag, "raw picture of %d x %d pixels needs %zu bytes, got %zu", width, height, needed,
+                  length);
+        return false;
+    }
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    m_data.assign(bytes, bytes + needed);
+    m_width = width;
+    m_height = height;
+    m_hasAlpha = true;
+    m_premultipliedAlpha = premultipliedAlpha;
+    m_format = Format::RawData;
+    return true;
+}
+
+bool Image::saveToFile(const std::string& path, bool isToRGB) const {
+    if (m_data.empty()) {
+        logFormat(kTag, "no pixels to save to %s", path.c_str());
+        return false;
+    }
+    const std::string ext = lowerExtension(path);
+    const bool png = ext == "png";
+    const bool jpeg = ext == "jpg" || ext == "jpeg";
+    if (!png && !jpeg) {
+        logFormat(kTag, "cannot save %s: the extension names neither PNG nor JPEG", path.c_str());
+        return false;
+    }
+    initDecoders();
+    SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<uint8_t*>(m_data.data()), m_width, m_height, 32, m_width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!source) {
+        logFormat(kTag, "cannot save %s: %s", path.c_str(), SDL_GetError());
+        return false;
+    }
+    SDL_Surface* surface = source;
+    if (isToRGB || jpeg) {
+        surface = SDL_ConvertSurfaceFormat(source, SDL_PIXELFORMAT_RGB24, 0);
+        if (!surface) {
+            logFormat(kTag, "cannot save %s: %s", path.c_str(), SDL_GetError());
+            SDL_FreeSurface(source);
+            return false;
+        }
+    }
+    const int result = png ? IMG_SavePNG(surface, path.c_str()) : IMG_SaveJPG(surface, path.c_str(), 90);
+    if (surface != source) SDL_FreeSurface(surface);
+    SDL_FreeSurface(source);
+    if (result != 0) {
+        logFormat(kTag, "cannot save %s: %s", path.c_str(), IMG_GetError());
+        return false;
+    }
+    return true;
+}
+
+Color4B Image::getPixel(int x, int y) const {
+    if (x < 0 || y < 0 || x >= m_width || y >= m_height) return {0, 0, 0, 0};
+    const uint8_t* p = m_data.data() + (size_t(y) * size_t(m_width) + size_t(x)) * 4;
+    return {p[0], p[1], p[2], p[3]};
+}
+
+void Image::flipVertical() {
+    const size_t row = size_t(m_width) * 4;
+    std::vector<uint8_t> tmp(row);
+    for (int top = 0, bottom = m_height - 1; top < bottom; ++top, --bottom) {
+        uint8_t* a = m_data.data() + size_t(top) * row;
+        uint8_t* b = m_data.data() + size_t(bottom) * row;
+        std::memcpy(tmp.data(), a, row);
+        std::memcpy(a, b, row);
+        std::memcpy(b, tmp.data(), row);
+    }
+}
+
+} // namespace engine

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "engine/base/Ref.h"
+#include "engine/base/Types.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+// A decoded picture: 8-bit RGBA pixels, rows from the top. Decoding picks the PNG, JPEG or TIFF
+// decoder from the data's first bytes and refuses pictures larger than a texture may be before
+// decoding anything.
+class Image : public Ref {
+  public:
+    enum class Format { Unknown, PNG, JPEG, TIFF, RawData };
+
+    Image() = default;
+
+    // From the magic bytes; Unknown for anything else.
+    static Format detectFormat(const uint8_t* data, size_t length);
+    // Reads the picture size the header claims, without decoding. false when the header is
+    // truncated or malformed.
+    static bool readHeaderSize(const uint8_t* data, size_t length, Format format, int& width, int& height);
+    // The largest side a texture may have: GL_MAX_TEXTURE_SIZE when a GL context is current,
+    // else 8192.
+    static int maxTextureSize();
+
+    // false (and a log line) for empty, unknown, truncated or corrupt data and for claimed sizes
+    // beyond maxTextureSize().
+    bool initWithImageData(const void* data, size_t length);
+    // Reads the file through FileUtils (relative paths from the resource directory), then decodes.
+    bool initWithImageFile(const std::string& path);
+    // RGBA pixels, rows from the top, width * height * 4 bytes (length may not be smaller).
+    bool initWithRawData(const void* data, size_t length, int width, int height, int bitsPerComponent = 8,
+                         bool premultipliedAlpha = false);
+
+    // PNG for ".png", JPEG for ".jpg"/".jpeg" (case-insensitive); isToRGB drops the alpha channel
+    // (JPEG never keeps it). false with a log line when there are no pixels, the extension is
+    // unknown or the file cannot be written.
+    bool saveToFile(const std::string& path, bool isToRGB = true) const;
+
+    const uint8_t* getData() const { return m_data.data(); }
+    uint8_t* getData() { return m_data.data(); }
+    size_t getDataLen() const { return m_data.size(); }
+    int getWidth() const { return m_width; }
+    int getHeight() const { return m_height; }
+    int getBitsPerComponent() const { return 8; }
+    bool hasAlpha() const { return m_hasAlpha; }
+    bool isPremultipliedAlpha() const { return m_premultipliedAlpha; }
+    Format getFormat() const { return m_format; }
+    // Pixel at column x, row y counted from the top; transparent black outside the picture.
+    Color4B getPixel(int x, int y) const;
+
+    // Flips the rows in place (GL reads pictures bottom-up).
+    void flipVertical();
+
+  private:
+    bool decode(const uint8_t* data, size_t length, Format format);
+
+    std::vector<uint8_t> m_data;
+    int m_width = 0;
+    int m_height = 0;
+    bool m_hasAlpha = false;
+    bool m_premultipliedAlpha = false;
+    Format m_format = Format::Unknown;
+};
+
+} // namespace engine

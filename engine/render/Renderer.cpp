@@ -1,0 +1,183 @@
+#include "engine/render/Renderer.h"
+
+#include "engine/render/GLCheck.h"
+#include "engine/render/GLProgram.h"
+#include "engine/render/GLStateCache.h"
+#include "engine/render/ShaderCache.h"
+#include "engine/scene/Texture2D.h"
+
+#include <cstddef>
+
+namespace engine {
+
+Renderer::Renderer() {
+    m_vertices.reserve(4096);
+    m_indices.reserve(6144);
+}
+
+Renderer::~Renderer() {
+    // The GL objects go with the context; deleting them here could hit a context that is gone.
+}
+
+void Renderer::beginFrame() {
+    flush();
+    m_drawCalls = 0;
+}
+
+unsigned Renderer::endFrame() {
+    flush();
+    return m_drawCalls;
+}
+
+GLProgram* Renderer::programFor(Texture2D* texture, GLProgram* requested) const {
+    if (requested) return requested;
+    ShaderCache* shaders = ShaderCache::getInstance();
+    if (!texture) return shaders->programForKey(ShaderCache::kPositionColor);
+    if (texture->getPixelFormat() == PixelFormat::A8)
+        return shaders->programForKey(ShaderCache::kPositionTextureA8Color);
+    return shaders->programForKey(ShaderCache::kPositionTextureColor);
+}
+
+void Renderer::beginBatch(const BatchKey& key, size_t vertexCount) {
+    const size_t limit = key.mode == Mode::Quads ? kMaxQuads * 4 : kMaxVertices;
+    if (m_hasBatch && (!(m_key == key) || m_vertices.size() + vertexCount > limit)) flush();
+    if (!m_hasBatch) {
+        m_key = key;
+        m_hasBatch = true;
+    }
+}
+
+void Renderer::addQuad(Texture2D* texture, const BlendFunc& blend, const V2F_C4B_T2F quad[4],
+                       GLProgram* program) {
+    BatchKey key{texture ? texture->getName() : 0, texture, blend, programFor(texture, program), Mode::Quads};
+    if (!key.program) return;
+    beginBatch(key, 4);
+    m_vertices.insert(m_vertices.end(), quad, quad + 4);
+}
+
+void Renderer::addTriangles(Texture2D* texture, const BlendFunc& blend, const V2F_C4B_T2F* vertices,
+                            size_t vertexCount, const uint16_t* indices, size_t indexCount,
+                            GLProgram* program) {
+    if (!vertices || !indices || vertexCount == 0 || indexCount == 0 || vertexCount > kMaxVertices) return;
+    BatchKey key{texture ? texture->getName() : 0, texture, blend, programFor(texture, program),
+                 Mode::Triangles};
+    if (!key.program) return;
+    beginBatch(key, vertexCount);
+    const auto base = uint16_t(m_vertices.size());
+    m_vertices.insert(m_vertices.end(), vertices, vertices + vertexCount);
+    for (size_t i = 0; i < indexCount; ++i) {
+        // Indices past the vertices given would read another node's geometry.
+        m_indices.push_back(indices[i] < vertexCount ? uint16_t(base + indices[i]) : base);
+    }
+}
+
+void Renderer::addColorQuad(const BlendFunc& blend, const Point corners[4], const Color4B colors[4]) {
+    static const uint16_t kIndices[6] = {0, 1, 2, 1, 3, 2};
+    V2F_C4B_T2F v[4];
+    for (int i = 0; i < 4; ++i) {
+        v[i].x = corners[i].x;
+        v[i].y = corners[i].y;
+        v[i].color = colors[i];
+    }
+    addTriangles(nullptr, blend, v, 4, kIndices, 6);
+}
+
+void Renderer::ensureGLObjects() {
+    if (m_vertexBuffer) return;
+    GL_CHECK(glGenBuffers(1, &m_vertexBuffer));
+    GL_CHECK(glGenBuffers(1, &m_indexBuffer));
+    GL_CHECK(glGenBuffers(1, &m_quadIndexBuffer));
+    std::vector<uint16_t> quadIndices(kMaxQuads * 6);
+    for (size_t q = 0; q < kMaxQuads; ++q) {
+        const auto b = uint16_t(q * 4);
+        uint16_t* out = quadIndices.data() + q * 6;
+        out[0] = b;
+        out[1] = uint16_t(b + 1);
+        out[2] = uint16_t(b + 2);
+        out[3] = uint16_t(b + 1);
+        out[4] = uint16_t(b + 3);
+        out[5] = uint16_t(b + 2);
+    }
+    GL_CHECK(glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_quadIndexBuffer));
+    GL_CHECK(glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(quadIndices.size() * sizeof(uint16_t)),
+                          quadIndices.data(), GL_STATIC_DRAW));
+}
+
+void Renderer::flush() {
+    if (!m_hasBatch) return;
+    m_hasBatch = false;
+    if (m_vertices.empty()) {
+        m_indices.clear();
+        return;
+    }
+    ensureGLObjects();
+    GLProgram* program = m_key.program;
+    program->use();
+    program->setUniformMVP(m_projection);
+    GLStateCache::blendFunc(m_key.blend);
+    if (m_key.texture) GLStateCache::bindTexture2D(m_key.textureName);
+
+    GL_CHECK(glBindBuffer(GL_ARRAY_BUFFER, m_vertexBuffer));
+    GL_CHECK(glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(m_vertices.size() * sizeof(V2F_C4B_T2F)),
+                          m_vertices.data(), GL_STREAM_DRAW));
+    const auto stride = GLsizei(sizeof(V2F_C4B_T2F));
+    GLStateCache::enableVertexAttribs(m_key.texture ? kVertexAttribFlagPosColorTex
+                                                    : (kVertexAttribFlagPosition | kVertexAttribFlagColor));
+    GL_CHECK(glVertexAttribPointer(kVertexAttribPosition, 2, GL_FLOAT, GL_FALSE, stride,
+                                   reinterpret_cast<const void*>(offsetof(V2F_C4B_T2F, x))));
+    GL_CHECK(glVertexAttribPointer(kVertexAttribColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                                   reinterpret_cast<const void*>(offsetof(V2F_C4B_T2F, color))));
+    if (m_key.texture) {
+        GL_CHECK(glVertexAttribPointer(kVertexAttribTexCoords, 2, GL_FLOAT, GL_FALSE, stride,
+                                       reinterpret_cast<const void*>(offsetof(V2F_C4B_T2F, u))));
+    }
+    if (m_key.mode == Mode::Quads) {
+        GL_CHECK(glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_quadIndexBuffer));
+        GL_CHECK(
+            glDrawElements(GL_TRIANGLES, GLsizei(m_vertices.size() / 4 * 6), GL_UNSIGNED_SHORT, nullptr));
+    } else {
+        GL_CHECK(glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_indexBuffer));
+        GL_CHECK(glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(m_indices.size() * sizeof(uint16_t)),
+                              m_indices.data(), GL_STREAM_DRAW));
+        GL_CHECK(glDrawElements(GL_TRIANGLES, GLsizei(m_indices.size()), GL_UNSIGNED_SHORT, nullptr));
+    }
+    // Leave no buffer bound: code drawing from client memory (the GL helpers of the player) expects that.
+    GL_CHECK(glBindBuffer(GL_ARRAY_BUFFER, 0));
+    GL_CHECK(glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0));
+    ++m_drawCalls;
+    m_vertices.clear();
+    m_indices.clear();
+}
+
+void Renderer::setProjection(const Mat4& projection) {
+    flush();
+    m_projection = projection;
+}
+
+void Renderer::pushProjection(const Mat4& projection) {
+    flush();
+    m_projectionStack.push_back(m_projection);
+    m_projection = projection;
+}
+
+void Renderer::popProjection() {
+    flush();
+    if (m_projectionStack.empty()) return;
+    m_projection = m_projectionStack.back();
+    m_projectionStack.pop_back();
+}
+
+void Renderer::releaseGLObjects() {
+    const GLuint buffers[3] = {m_vertexBuffer, m_indexBuffer, m_quadIndexBuffer};
+    if (m_vertexBuffer) glDeleteBuffers(3, buffers);
+    forgetGLObjects();
+}
+
+void Renderer::forgetGLObjects() {
+    m_vertices.clear();
+    m_indices.clear();
+    m_hasBatch = false;
+    m_vertexBuffer = m_indexBuffer = m_quadIndexBuffer = 0;
+}
+
+} // namespace engine

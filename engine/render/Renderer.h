@@ -1,0 +1,99 @@
+#pragma once
+
+#include "engine/base/Types.h"
+#include "engine/render/BlendFunc.h"
+#include "engine/render/Mat4.h"
+
+#include <GLES2/gl2.h>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace engine {
+
+class GLProgram;
+class Texture2D;
+
+// One vertex as every engine program reads it: position in world points, colour, texture coords.
+struct V2F_C4B_T2F {
+    float x = 0, y = 0;
+    Color4B color;
+    float u = 0, v = 0;
+};
+
+// The one GLES2 renderer of the engine. Nodes hand it geometry in world points while the scene is
+// visited; consecutive geometry with the same texture, blend function and program is collected
+// into one draw call, issued when the key changes, at flush() or at the end of the frame. Anything
+// that draws with GL directly must flush() first.
+class Renderer {
+  public:
+    Renderer();
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // Starts counting draw calls of a new frame.
+    void beginFrame();
+    // Flushes and returns the number of draw calls since beginFrame().
+    unsigned endFrame();
+
+    // Four corners in the order bottom-left, bottom-right, top-left, top-right. A null program
+    // picks the built-in one that fits the texture's pixel format.
+    void addQuad(Texture2D* texture, const BlendFunc& blend, const V2F_C4B_T2F quad[4],
+                 GLProgram* program = nullptr);
+    // Indexed triangles; a null texture draws plain vertex colours.
+    void addTriangles(Texture2D* texture, const BlendFunc& blend, const V2F_C4B_T2F* vertices,
+                      size_t vertexCount, const uint16_t* indices, size_t indexCount,
+                      GLProgram* program = nullptr);
+    // An untextured quad of one colour (corners in the order of addQuad).
+    void addColorQuad(const BlendFunc& blend, const Point corners[4], const Color4B colors[4]);
+
+    // Draws whatever is collected.
+    void flush();
+
+    // The projection applied to the world points (set by the director and by off-screen targets).
+    const Mat4& getProjection() const { return m_projection; }
+    void setProjection(const Mat4& projection);
+    void pushProjection(const Mat4& projection);
+    void popProjection();
+
+    unsigned getDrawCalls() const { return m_drawCalls; }
+
+    // Drops the GL buffers without deleting them: their names died with the old context.
+    void forgetGLObjects();
+    // Deletes the GL buffers (the context must still be current).
+    void releaseGLObjects();
+
+  private:
+    enum class Mode { Quads, Triangles };
+    struct BatchKey {
+        GLuint textureName = 0;
+        Texture2D* texture = nullptr;
+        BlendFunc blend;
+        GLProgram* program = nullptr;
+        Mode mode = Mode::Quads;
+        bool operator==(const BatchKey& o) const {
+            return textureName == o.textureName && blend == o.blend && program == o.program && mode == o.mode;
+        }
+    };
+
+    static constexpr size_t kMaxQuads = 8192;
+    static constexpr size_t kMaxVertices = 65535;
+
+    void beginBatch(const BatchKey& key, size_t vertexCount);
+    GLProgram* programFor(Texture2D* texture, GLProgram* requested) const;
+    void ensureGLObjects();
+
+    std::vector<V2F_C4B_T2F> m_vertices;
+    std::vector<uint16_t> m_indices;
+    BatchKey m_key;
+    bool m_hasBatch = false;
+    Mat4 m_projection;
+    std::vector<Mat4> m_projectionStack;
+    unsigned m_drawCalls = 0;
+    GLuint m_vertexBuffer = 0;
+    GLuint m_quadIndexBuffer = 0;
+    GLuint m_indexBuffer = 0;
+};
+
+} // namespace engine

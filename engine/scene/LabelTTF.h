@@ -1,0 +1,67 @@
+#pragma once
+
+#include "engine/scene/Sprite.h"
+
+#include <string>
+#include <vector>
+
+namespace engine {
+
+enum class TextAlignment { Left = 0, Center = 1, Right = 2 };
+enum class VerticalTextAlignment { Top = 0, Center = 1, Bottom = 2 };
+
+// A text drawn with a TrueType font into an alpha texture and shown as a sprite (its colour is the
+// text colour). With a dimensions width the text wraps at word boundaries inside it and is aligned
+// horizontally; with a dimensions height it is aligned vertically and cut off below. A font name
+// is looked up as a file in the resource directory (as given, then with ".ttf" and ".otf"), then
+// as a fontconfig family, and falls back to DejaVu Sans.
+class LabelTTF : public Sprite {
+  public:
+    static constexpr const char* kFallbackFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+    LabelTTF();
+    ~LabelTTF() override;
+
+    // Autoreleased; null only when no font at all can be opened (logs why).
+    static LabelTTF* create(const std::string& text, const std::string& fontName, float fontSize);
+    static LabelTTF* create(const std::string& text, const std::string& fontName, float fontSize,
+                            const Size& dimensions, TextAlignment hAlignment,
+                            VerticalTextAlignment vAlignment = VerticalTextAlignment::Top);
+
+    bool initWithString(const std::string& text, const std::string& fontName, float fontSize,
+                        const Size& dimensions, TextAlignment hAlignment, VerticalTextAlignment vAlignment);
+
+    void setString(const std::string& text);
+    const std::string& getString() const { return m_text; }
+    void setFontName(const std::string& fontName);
+    const std::string& getFontName() const { return m_fontName; }
+    void setFontSize(float fontSize);
+    float getFontSize() const { return m_fontSize; }
+    void setDimensions(const Size& dimensions);
+    const Size& getDimensions() const { return m_dimensions; }
+    void setHorizontalAlignment(TextAlignment alignment);
+    TextAlignment getHorizontalAlignment() const { return m_hAlignment; }
+    void setVerticalAlignment(VerticalTextAlignment alignment);
+    VerticalTextAlignment getVerticalAlignment() const { return m_vAlignment; }
+
+    // The font file a name resolves to (see the class comment); never empty.
+    static std::string resolveFontPath(const std::string& fontName);
+    // Closes the open fonts and forgets resolved names.
+    static void purgeFontCache();
+    // The lines the text breaks into at this width in pixels (0: only at line breaks). Empty when
+    // the font cannot be opened.
+    static std::vector<std::string> wrapLines(const std::string& text, const std::string& fontPath,
+                                              int pixelSize, int maxWidth);
+
+  private:
+    bool updateTexture();
+
+    std::string m_text;
+    std::string m_fontName;
+    float m_fontSize = 12;
+    Size m_dimensions;
+    TextAlignment m_hAlignment = TextAlignment::Center;
+    VerticalTextAlignment m_vAlignment = VerticalTextAlignment::Top;
+};
+
+} // namespace engine
