@@ -35,6 +35,8 @@ class DesktopHostBackend : public HostBackend {
         std::function<void()> hideVideo;
         // The player asked the host to close the app.
         std::function<void()> exitRequested;
+        // The book's first scene was handed to the engine.
+        std::function<void()> launchFinished;
     };
 
     DesktopHostBackend(Settings settings, TraceWriter* trace, Hooks hooks);

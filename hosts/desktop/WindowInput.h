@@ -1,0 +1,43 @@
+#pragma once
+
+#include <SDL_events.h>
+
+#include <functional>
+#include <map>
+
+class ScriptInput;
+
+// Live input in a window, turned into the same calls as a script's: the mouse is finger 0, SDL's
+// fingers are real multi-touch, Ctrl with the mouse adds a second finger mirrored around the
+// window's centre (for pinching), and keys stand for the device's sensors and the host's buttons.
+class WindowInput {
+  public:
+    // Finger ids for SDL's touch fingers start here, clear of the mouse's two.
+    static constexpr int kFirstFingerId = 10;
+
+    struct Hooks {
+        std::function<void()> quit;
+        // The window's drawable now has this size in pixels.
+        std::function<void(int width, int height)> resized;
+        // The S key: a shake (a burst of readings over a few frames).
+        std::function<void()> shake;
+    };
+
+    WindowInput(ScriptInput* input, Hooks hooks) : m_input(input), m_hooks(std::move(hooks)) {}
+
+    // `width` x `height`: the window's size in the coordinates its events use.
+    void handle(const SDL_Event& event, int width, int height);
+
+    static const char* keyHelp();
+
+  private:
+    void mouse(const SDL_Event& event, int width, int height);
+    void finger(const SDL_Event& event, int width, int height);
+    void key(const SDL_Keysym& key);
+
+    ScriptInput* m_input; // not owned
+    Hooks m_hooks;
+    bool m_mouseDown = false;
+    bool m_mirrorDown = false;
+    std::map<SDL_FingerID, int> m_fingers;
+};

@@ -1,0 +1,21 @@
+// lumeko-player: plays a book in a window, or headless under a script with a trace and screenshots.
+
+#include "hosts/desktop/DesktopPlayer.h"
+#include "hosts/desktop/PlayerOptions.h"
+
+#include <cstdio>
+
+int main(int argc, char** argv) {
+    PlayerOptions options;
+    std::string error;
+    if (!PlayerOptions::parse(std::vector<std::string>(argv + 1, argv + argc), options, error)) {
+        std::fprintf(stderr, "lumeko-player: %s\n%s", error.c_str(), PlayerOptions::usage());
+        return DesktopPlayer::kBadSetup;
+    }
+    if (options.help) {
+        std::fputs(PlayerOptions::usage(), stdout);
+        return DesktopPlayer::kClean;
+    }
+    DesktopPlayer player(std::move(options));
+    return player.run();
+}
