@@ -1,0 +1,258 @@
+#include "player/book/BookManager.h"
+
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/MessageBox.h"
+#include "engine/scene/TextureCache.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
+#include "jni/bridge/HostBridge.h"
+#include "player/book/Book.h"
+#include "player/book/BookFactory.h"
+#include "player/book/LumekoPage.h"
+#include "player/book/PageScene.h"
+#include "player/document/BookDesignSize.h"
+#include "player/document/BookParser.h"
+#include "player/media/AndroidCommunicator.h"
+#include "player/media/PageOrientationController.h"
+#include "player/media/SoundManager.h"
+
+#include <algorithm>
+#include <vector>
+
+using namespace engine;
+
+namespace {
+
+BookManager* g_sharedManager = nullptr;
+
+constexpr const char* kDocumentName = "book.xml";
+constexpr float kBookFadeSeconds = 0.3f;
+
+// The book's first page replaces a running scene (the preview waiting page) through a fade.
+// Transitions arrive with the engine's transition set; until then the scene is replaced at once.
+Scene* fadeTo(Scene* scene, float seconds) {
+    (void)seconds;
+    return scene;
+}
+
+// BookFactory fills the book singleton from the record tree and builds its first page.
+Book* buildBook(BookProperties* properties) {
+    return BookFactory::bookWithProperties(properties);
+}
+
+// The scene of the book's current page, or null when the book has none.
+Scene* currentPageScene(Book* book) {
+    LumekoPage* page = book ? book->getCurrentPage() : nullptr;
+    return page ? page->getScene() : nullptr;
+}
+
+// The live preview's download state and downloaded book; no download happens until the preview
+// protocol exists, so a relaunch has nothing to play.
+bool previewDownloadFinished() {
+    return false;
+}
+std::string previewBookPath() {
+    return {};
+}
+
+// A page left by the app going away must not keep fingers on its objects.
+void releaseCurrentPageTouches() {
+    Book* book = Book::existingBook();
+    LumekoPage* page = book ? book->getCurrentPage() : nullptr;
+    if (!page) return;
+    page->removeAllMouseJoint();
+    page->removeAllTouchId();
+}
+
+} // namespace
+
+BookManager* BookManager::sharedBookManager() {
+    if (!g_sharedManager) g_sharedManager = new BookManager();
+    return g_sharedManager;
+}
+
+BookManager::BookManager() {
+    // The reader hands the book's design size to the orientation controller, which fits every
+    // page to the screen with it.
+    BookDesignSize::setHandler(
+        [](int width, int height) { PageOrientationController::setPageDesignResolutionSize(width, height); });
+}
+
+BookManager::~BookManager() {
+    if (g_sharedManager == this) g_sharedManager = nullptr;
+}
+
+ResourceType BookManager::resourceTypeFor(bool hasExpansionFile, bool usesZipFile) {
+    if (hasExpansionFile) return ResourceTypeExpansionFile;
+    return usesZipFile ? ResourceTypeZipFile : ResourceTypeFolder;
+}
+
+bool BookManager::splitArchivePath(const std::string& path, const std::string& extension,
+                                   std::string& archive, std::string& entry) {
+    const size_t at = path.find(extension);
+    if (extension.empty() || at == std::string::npos) return false;
+    const size_t archiveEnd = at + extension.size();
+    archive = path.substr(0, archiveEnd);
+    entry = archiveEnd + 1 < path.size() ? path.substr(archiveEnd + 1) : std::string();
+    return true;
+}
+
+void BookManager::launchWithDefaultWaitingScreen(bool launchedToWaitingPage) {
+    if (launchedToWaitingPage) {
+        // The live preview's waiting page; an empty scene stands in for it until the preview
+        // protocol builds the real one.
+        m_waitingPage = RefPtr<Scene>::adopt(Scene::create());
+        Director::getInstance()->runWithScene(m_waitingPage.get());
+        return;
+    }
+    AndroidCommunicator host;
+    const bool expansion = host.hasDownloadedExpansionFile();
+    const bool zip = host.useZipFile();
+    const std::string bookPath = host.getBookPath();
+    setFilePath(bookPath.c_str());
+
+    const ResourceType kind = resourceTypeFor(expansion, zip);
+    Book::sharedBook()->setResourceType(kind);
+    FileUtils::getInstance()->setResourceDirectory(m_filePath);
+
+    const std::string documentPath = m_filePath + kDocumentName;
+    switch (kind) {
+    case ResourceTypeFolder:
+        launchBookWithBookFolderPath(documentPath);
+        break;
+    case ResourceTypeZipFile:
+        launchBookWithBookZipPath(documentPath);
+        break;
+    case ResourceTypeExpansionFile:
+        launchBookWithExpansionFilePath(documentPath);
+        break;
+    }
+}
+
+void BookManager::launchBookWithBookFolderPath(const std::string& path) {
+    const std::string fullPath = FileUtils::getInstance()->fullPathForFilename(path);
+    RefPtr<BookParser> parser = RefPtr<BookParser>::adopt(new BookParser());
+    if (parser->parseXMLFileWithProperties(fullPath.c_str())) playBookWithBookParser(parser.get());
+}
+
+void BookManager::launchBookWithBookZipPath(const std::string& path) {
+    launchBookFromArchive(path, ".zip", true);
+}
+
+void BookManager::launchBookWithExpansionFilePath(const std::string& path) {
+    launchBookFromArchive(path, ".obb", false);
+}
+
+void BookManager::launchBookFromArchive(const std::string& path, const char* extension, bool logSteps) {
+    AndroidCommunicator host;
+    if (logSteps) host.printDebugLog("BOOKMANAGER", "ZIP");
+    std::string archive;
+    std::string entry;
+    std::vector<unsigned char> bytes;
+    bool read = false;
+    if (splitArchivePath(path, extension, archive, entry)) {
+        read = FileUtils::getInstance()->getFileDataFromZip(archive, entry, bytes);
+    } else {
+        host.printDebugLog("BOOKMANAGER", ("no " + std::string(extension) + " archive in " + path).c_str());
+    }
+    if (logSteps) {
+        host.printDebugLog("filePath", path.c_str());
+        host.printDebugLog("zipFilePath", archive.c_str());
+        host.printDebugLog("filePathFromZip", entry.c_str());
+    }
+    // A missing archive or entry ends the launch here: no scene runs, the launch stays unfinished.
+    if (!read || bytes.empty()) return;
+    RefPtr<BookParser> parser = RefPtr<BookParser>::adopt(new BookParser());
+    if (parser->parseXMLFileWithPropertiesData(bytes.data(), static_cast<unsigned long>(bytes.size()))) {
+        playBookWithBookParser(parser.get());
+    }
+}
+
+Scene* BookManager::currentWaitingPage() const {
+    return m_waitingPage.get();
+}
+
+void BookManager::showScene(Scene* scene) {
+    Director* director = Director::getInstance();
+    if (director->getRunningScene()) {
+        director->replaceScene(fadeTo(scene, kBookFadeSeconds));
+    } else {
+        director->runWithScene(scene);
+    }
+}
+
+void BookManager::playBookWithBookParser(BookParser* parser) {
+    if (!parser) return;
+    m_bookProperties = parser->takeBookProperties();
+    Book* book = buildBook(m_bookProperties.get());
+
+    Scene* scene = currentPageScene(book);
+    if (!scene) {
+        messageBox("Failed to create current page!", "Notification");
+        scene = currentWaitingPage();
+    }
+    if (scene) showScene(scene);
+
+    m_finishedBookLaunching = true;
+    AndroidCommunicator().finishedBookLaunching();
+}
+
+void BookManager::replaceSceneToPreview() {
+    if (!previewDownloadFinished()) return;
+    Director* director = Director::getInstance();
+    director->purgeCachedData();
+    TextureCache::getInstance()->removeAllTextures();
+    if (Book* book = Book::existingBook()) delete book;
+    m_bookProperties.reset();
+
+    const std::string bookPath = previewBookPath();
+    if (bookPath.empty()) return;
+    FileUtils::getInstance()->setResourceDirectory(bookPath);
+    launchBookWithBookFolderPath(bookPath + kDocumentName);
+}
+
+bool BookManager::getIsFinishedBookLaunching() {
+    if (!Director::getInstance()->getRunningScene()) m_finishedBookLaunching = false;
+    return m_finishedBookLaunching;
+}
+
+void BookManager::setFilePath(const char* path) {
+    if (path) m_filePath = path;
+}
+
+void BookManager::setBookPath(const char* path) {
+    m_filePath = path ? path : "";
+}
+
+Size BookManager::getScreenResolution() {
+    if (m_screenResolution.width == 0 && m_screenResolution.height == 0) m_screenResolution = Size(1024, 768);
+    return m_screenResolution;
+}
+
+Size BookManager::convertScaleRatio(Size a, Size b) {
+    const float aLong = std::max(a.width, a.height);
+    const float aShort = std::min(a.width, a.height);
+    const float bLong = std::max(b.width, b.height);
+    const float bShort = std::min(b.width, b.height);
+    m_scaleRatio = Size(aLong / bLong, aShort / bShort);
+    return m_scaleRatio;
+}
+
+void BookManager::enterBackground() {
+    if (!getIsFinishedBookLaunching()) return;
+    Director* director = Director::getInstance();
+    director->pause();
+    director->stopAnimation();
+    releaseCurrentPageTouches();
+    SoundManager::sharedManager()->pauseAllSounds();
+    pauseVideoViewJNI();
+}
+
+void BookManager::enterForeground() {
+    if (!getIsFinishedBookLaunching()) return;
+    Director* director = Director::getInstance();
+    director->resume();
+    director->startAnimation();
+    SoundManager::sharedManager()->resumeAllSounds();
+    resumeVideoViewJNI();
+}
