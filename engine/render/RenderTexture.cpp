@@ -1,0 +1,295 @@
+#include "engine/render/RenderTexture.h"
+
+#include "engine/base/Log.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/render/Mat4.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/TextureReloadRegistry.h"
+#include "engine/scene/Director.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <vector>
+
+namespace engine {
+
+namespace {
+
+constexpr const char* kTag = "RenderTexture";
+
+int nextPowerOfTwo(int v) {
+    int p = 1;
+    while (p < v)
+        p <<= 1;
+    return p;
+}
+
+Renderer* renderer() {
+    return Director::getInstance()->getRenderer();
+}
+
+} // namespace
+
+RenderTexture::RenderTexture() = default;
+
+RenderTexture::~RenderTexture() {
+    deleteFramebuffer();
+}
+
+RenderTexture* RenderTexture::create(int width, int height, PixelFormat format, GLenum depthStencilFormat) {
+    auto* rt = new RenderTexture();
+    if (!rt->initWithWidthAndHeight(width, height, format, depthStencilFormat)) {
+        rt->release();
+        return nullptr;
+    }
+    rt->autorelease();
+    return rt;
+}
+
+bool RenderTexture::initWithWidthAndHeight(int width, int height, PixelFormat format,
+                                           GLenum depthStencilFormat) {
+    const int scale = static_cast<int>(Director::getInstance()->getContentScaleFactor());
+    const int w = width * (scale > 0 ? scale : 1);
+    const int h = height * (scale > 0 ? scale : 1);
+    if (w <= 0 || h <= 0 || w > Image::maxTextureSize() || h > Image::maxTextureSize()) {
+        logFormat(kTag, "cannot make a %d x %d render texture", width, height);
+        return false;
+    }
+    const int texW = Texture2D::supportsNPOT() ? w : nextPowerOfTwo(w);
+    const int texH = Texture2D::supportsNPOT() ? h : nextPowerOfTwo(h);
+
+    std::vector<uint8_t> zeros;
+    try {
+        zeros.assign(static_cast<size_t>(texW) * texH * Texture2D::bytesPerPixel(format), 0);
+    } catch (const std::bad_alloc&) {
+        logFormat(kTag, "no memory for a %d x %d render texture", texW, texH);
+        return false;
+    }
+    m_pixelFormat = format;
+    m_depthStencilFormat = depthStencilFormat;
+    m_texture = makeRef<Texture2D>();
+    if (!m_texture->initWithData(zeros.data(), format, texW, texH,
+                                 Size(static_cast<float>(w), static_cast<float>(h)), false)) {
+        m_texture = nullptr;
+        return false;
+    }
+    // Drawing with the premultiplied blend leaves premultiplied colours in the texture.
+    m_texture->setPremultipliedAlpha(true);
+    // Until the first background copy, a lost context brings the target back empty.
+    TextureReloadRegistry::getInstance()->clearSource(m_texture.get());
+    if (!createFramebuffer()) {
+        m_texture = nullptr;
+        return false;
+    }
+
+    setContentSize(m_texture->getContentSize());
+    m_sprite = Sprite::createWithTexture(m_texture.get());
+    if (!m_sprite) {
+        deleteFramebuffer();
+        m_texture = nullptr;
+        return false;
+    }
+    m_sprite->setFlipY(true);
+    m_sprite->setBlendFunc(BlendFunc::premultiplied());
+    addChild(m_sprite.get());
+    return true;
+}
+
+bool RenderTexture::createFramebuffer() {
+    GLint oldFbo = 0, oldRbo = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &oldFbo);
+    glGetIntegerv(GL_RENDERBUFFER_BINDING, &oldRbo);
+    m_texture->setAliasTexParameters();
+    glGenFramebuffers(1, &m_fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, m_fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_texture->getName(), 0);
+    if (m_depthStencilFormat) {
+        glGenRenderbuffers(1, &m_depthRenderbuffer);
+        glBindRenderbuffer(GL_RENDERBUFFER, m_depthRenderbuffer);
+        glRenderbufferStorage(GL_RENDERBUFFER, m_depthStencilFormat, m_texture->getPixelsWide(),
+                              m_texture->getPixelsHigh());
+        const bool hasStencil = m_depthStencilFormat == GL_STENCIL_INDEX8 || m_depthStencilFormat == 0x88F0;
+        const bool hasDepth = m_depthStencilFormat != GL_STENCIL_INDEX8;
+        if (hasDepth)
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
+                                      m_depthRenderbuffer);
+        if (hasStencil)
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                                      m_depthRenderbuffer);
+    }
+    const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    glBindRenderbuffer(GL_RENDERBUFFER, static_cast<GLuint>(oldRbo));
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(oldFbo));
+    if (status != GL_FRAMEBUFFER_COMPLETE) {
+        logFormat(kTag, "frame buffer incomplete (0x%x)", status);
+        deleteFramebuffer();
+        return false;
+    }
+    return true;
+}
+
+void RenderTexture::deleteFramebuffer() {
+    if (m_fbo) glDeleteFramebuffers(1, &m_fbo);
+    if (m_depthRenderbuffer) glDeleteRenderbuffers(1, &m_depthRenderbuffer);
+    m_fbo = 0;
+    m_depthRenderbuffer = 0;
+}
+
+void RenderTexture::begin() {
+    if (!m_texture || !m_fbo) return;
+    if (m_began) {
+        logLine(kTag, "begin() while already drawing into this texture");
+        return;
+    }
+    renderer()->flush();
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &m_oldFbo);
+    glGetIntegerv(GL_VIEWPORT, m_oldViewport);
+    glBindFramebuffer(GL_FRAMEBUFFER, m_fbo);
+    const Size px = m_texture->getContentSizeInPixels();
+    glViewport(0, 0, static_cast<GLsizei>(px.width), static_cast<GLsizei>(px.height));
+    const Size pts = m_texture->getContentSize();
+    renderer()->pushProjection(Mat4::ortho(0, pts.width, 0, pts.height, -1024, 1024));
+    m_began = true;
+}
+
+void RenderTexture::end() {
+    if (!m_began) return;
+    renderer()->flush();
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(m_oldFbo));
+    glViewport(m_oldViewport[0], m_oldViewport[1], m_oldViewport[2], m_oldViewport[3]);
+    renderer()->popProjection();
+    m_began = false;
+}
+
+void RenderTexture::clearWith(GLbitfield mask, float r, float g, float b, float a, float depth, int stencil) {
+    GLfloat oldColor[4];
+    GLfloat oldDepth = 1;
+    GLint oldStencil = 0;
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, oldColor);
+    glGetFloatv(GL_DEPTH_CLEAR_VALUE, &oldDepth);
+    glGetIntegerv(GL_STENCIL_CLEAR_VALUE, &oldStencil);
+    glClearColor(r, g, b, a);
+    glClearDepthf(depth);
+    glClearStencil(stencil);
+    glClear(mask);
+    glClearColor(oldColor[0], oldColor[1], oldColor[2], oldColor[3]);
+    glClearDepthf(oldDepth);
+    glClearStencil(oldStencil);
+}
+
+void RenderTexture::beginWithClear(float r, float g, float b, float a) {
+    beginWithClear(r, g, b, a, 1.0f);
+}
+
+void RenderTexture::beginWithClear(float r, float g, float b, float a, float depth) {
+    begin();
+    if (m_began) clearWith(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT, r, g, b, a, depth, 0);
+}
+
+void RenderTexture::beginWithClear(float r, float g, float b, float a, float depth, int stencil) {
+    begin();
+    if (m_began)
+        clearWith(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT, r, g, b, a, depth,
+                  stencil);
+}
+
+void RenderTexture::clear(float r, float g, float b, float a) {
+    beginWithClear(r, g, b, a);
+    end();
+}
+
+void RenderTexture::clearDepth(float depth) {
+    begin();
+    if (m_began) {
+        GLfloat old = 1;
+        glGetFloatv(GL_DEPTH_CLEAR_VALUE, &old);
+        glClearDepthf(depth);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        glClearDepthf(old);
+    }
+    end();
+}
+
+void RenderTexture::clearStencil(int stencil) {
+    GLint old = 0;
+    glGetIntegerv(GL_STENCIL_CLEAR_VALUE, &old);
+    glClearStencil(stencil);
+    glClear(GL_STENCIL_BUFFER_BIT);
+    glClearStencil(old);
+}
+
+void RenderTexture::visitInto(Node* node) {
+    if (!node) return;
+    begin();
+    if (!m_began) return;
+    node->visit(renderer(), AffineTransform::identity());
+    end();
+}
+
+RefPtr<Image> RenderTexture::newImage(bool flipped) {
+    if (m_pixelFormat != PixelFormat::RGBA8888) logLine(kTag, "reading back a texture that is not RGBA8888");
+    if (!m_texture) return nullptr;
+    const Size px = m_texture->getContentSizeInPixels();
+    const int w = static_cast<int>(px.width);
+    const int h = static_cast<int>(px.height);
+    auto image = makeRef<Image>();
+    if (!m_fbo || w <= 0 || h <= 0) return image;
+    const size_t rowBytes = static_cast<size_t>(w) * 4;
+    std::vector<uint8_t> pixels(rowBytes * static_cast<size_t>(h));
+    begin();
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    end();
+    if (flipped) {
+        std::vector<uint8_t> rows(pixels.size());
+        for (int y = 0; y < h; ++y)
+            std::memcpy(rows.data() + static_cast<size_t>(y) * rowBytes,
+                        pixels.data() + static_cast<size_t>(h - 1 - y) * rowBytes, rowBytes);
+        pixels.swap(rows);
+    }
+    image->initWithRawData(pixels.data(), pixels.size(), w, h, 8);
+    return image;
+}
+
+bool RenderTexture::saveToFile(const std::string& path) {
+    RefPtr<Image> image = newImage(true);
+    return image && image->saveToFile(path, false);
+}
+
+bool RenderTexture::saveToFile(const std::string& name, ImageFormat format) {
+    if (format != ImageFormat::JPEG && format != ImageFormat::PNG) {
+        logFormat(kTag, "unknown image format %d for %s", static_cast<int>(format), name.c_str());
+        return false;
+    }
+    RefPtr<Image> image = newImage(true);
+    return image && image->saveToFile(FileUtils::getInstance()->getWritablePath() + name, true);
+}
+
+void RenderTexture::handleComeToBackground() {
+    if (!m_texture) return;
+    m_backgroundImage = newImage(false);
+    if (m_backgroundImage && m_backgroundImage->getDataLen() > 0) {
+        // The registry wants the texture's padded size; the copy covers the content part.
+        const int texW = m_texture->getPixelsWide();
+        const int texH = m_texture->getPixelsHigh();
+        const int w = m_backgroundImage->getWidth();
+        const int h = m_backgroundImage->getHeight();
+        std::vector<uint8_t> padded(static_cast<size_t>(texW) * texH * 4, 0);
+        for (int y = 0; y < h && y < texH; ++y)
+            std::memcpy(padded.data() + static_cast<size_t>(y) * texW * 4,
+                        m_backgroundImage->getData() + static_cast<size_t>(y) * w * 4,
+                        static_cast<size_t>(std::min(w, texW)) * 4);
+        TextureReloadRegistry::getInstance()->setRawData(m_texture.get(), std::move(padded),
+                                                         PixelFormat::RGBA8888, texW, texH,
+                                                         m_texture->getContentSizeInPixels());
+    }
+    deleteFramebuffer();
+}
+
+void RenderTexture::handleComeToForeground() {
+    if (!m_texture || m_fbo) return;
+    createFramebuffer();
+}
+
+} // namespace engine
