@@ -1,18 +1,23 @@
 #pragma once
 
-#include "engine/base/Ref.h"
+#include "engine/base/Types.h"
+#include "player/objects/LumekoObject.h"
 
+#include <vector>
+
+class ActionProperties;
 class LumekoPage;
+class PageProperties;
 
-// The book singleton: the run-time book that the launch fills from the document. This is the part
-// the launch and the host's entry points rely on; the page list, page building and page turning
-// come with the book runtime.
-class Book : public engine::Ref {
+// The run-time book, a singleton: the page records in document order, the page on screen and the
+// one shown before it (kept alive for one more turn so the transition can still draw it), and a few
+// book-wide values. Turning pages builds the destination page anew from its record.
+class Book : public LumekoObject {
   public:
-    // The instance, created on first use.
+    // The instance, created on first use. Creating it resets touch routing: the page-object
+    // dispatcher becomes the engine's only touch delegate.
     static Book* sharedBook();
-    // The instance if one exists, else null; never creates one (the host's entry points ask "does
-    // a book exist" without making one).
+    // The instance if one exists, else null; never creates one.
     static Book* existingBook();
 
     // Clears the singleton. The current and previous pages are not deleted here: whoever deletes
@@ -21,15 +26,41 @@ class Book : public engine::Ref {
 
     // The page on screen; null while the book has no page.
     LumekoPage* getCurrentPage() const { return m_currentPage; }
+    LumekoPage* getPreviousPage() const { return m_previousPage; }
+    // Makes `page` the current page; the book holds a reference to it from now on.
+    void addPage(LumekoPage* page);
+    // The current page's number, or -1 without one.
+    int currentPageNumber() const;
+
+    // Turns to the page whose index is the action's destPageNumber with its transition and
+    // duration. Ignored without a current page, for an index outside the book or equal to the
+    // current page's number, and when the destination page cannot be built.
+    void goToPage(ActionProperties* action);
+    // Deletes the current and previous pages (the exit sequence and tests).
+    void deletePages();
 
     // Storage kind found by the launch (0 folder, 1 expansion file, 2 zip file); read by whatever
     // loads the book's pictures and sounds.
     void setResourceType(int type) { m_resourceType = type; }
     int getResourceType() const { return m_resourceType; }
 
-  private:
-    Book() = default;
+    float getVersion() const { return m_version; }
+    void setVersion(float version) { m_version = version; }
+    engine::Size getSize() const { return m_size; }
+    void setSize(engine::Size size) { m_size = size; }
+    // Not owned: the records belong to the book's record tree.
+    std::vector<PageProperties*>& getPages() { return m_pages; }
+    int getPageCount() const { return m_pageCount; }
+    void setPageCount(int count) { m_pageCount = count; }
 
-    LumekoPage* m_currentPage = nullptr; // not owned here yet
+  private:
+    Book();
+
+    float m_version = 0;
+    engine::Size m_size{1024, 768};
+    LumekoPage* m_currentPage = nullptr;  // owned: deleted by the turn after next
+    LumekoPage* m_previousPage = nullptr; // owned
+    std::vector<PageProperties*> m_pages;
+    int m_pageCount = 0;
     int m_resourceType = 0;
 };

@@ -1,0 +1,251 @@
+#include "player/objects/NodeFactory.h"
+
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/GLView.h"
+#include "engine/platform/Image.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/LabelTTF.h"
+#include "engine/scene/LayerColor.h"
+#include "engine/scene/Sprite.h"
+#include "engine/scene/TextureCache.h"
+#include "jni/bridge/HostBridge.h"
+#include "player/book/Book.h"
+#include "player/book/BookStorage.h"
+#include "player/book/LumekoPage.h"
+#include "player/document/ActionProperties.h"
+#include "player/document/NodeProperties.h"
+#include "player/media/LumekoVideo.h"
+#include "player/media/PageOrientationController.h"
+#include "player/objects/LumekoSensor.h"
+#include "player/objects/LumekoSprite.h"
+
+#include <string>
+
+using namespace engine;
+
+namespace {
+int storageKind() {
+    Book* book = Book::existingBook();
+    return book ? book->getResourceType() : BookStorage::Folder;
+}
+
+Sprite* spriteFromArchive(const std::string& path, int kind) {
+    if (kind == BookStorage::ZipFile) printDebugLogJNI("NODEFACTORY", "ZIP");
+    BookStorage::ArchiveEntry where;
+    if (!BookStorage::splitArchivePath(path, BookStorage::archiveExtension(kind), where)) {
+        printDebugLogJNI("NODEFACTORY", ("no archive in " + path).c_str());
+        return nullptr;
+    }
+    printDebugLogJNI("zip file path", where.archive.c_str());
+    printDebugLogJNI("file name", where.entry.c_str());
+    TextureCache* cache = TextureCache::getInstance();
+    // A picture already decoded under this entry name is reused.
+    if (Texture2D* cached = cache->textureForKey(where.entry)) return Sprite::createWithTexture(cached);
+    std::vector<unsigned char> bytes;
+    if (!FileUtils::getInstance()->getFileDataFromZip(where.archive, where.entry, bytes) || bytes.empty())
+        return nullptr;
+    RefPtr<Image> image = makeRef<Image>();
+    if (!image->initWithImageData(bytes.data(), bytes.size())) return nullptr;
+    Texture2D* texture = cache->addImage(image.get(), where.entry);
+    return texture ? Sprite::createWithTexture(texture) : nullptr;
+}
+} // namespace
+
+LumekoObject* NodeFactory::nodeWithProperties(LumekoPage* page, NodeProperties* record, SpriteFrame* frame) {
+    if (!record) return nullptr;
+    if (record->canvasSubtype == 1 || record->canvasSubtype == 2) record->type = NodeTypeCanvas;
+    switch (record->type) {
+    case NodeTypeImage:
+        return spriteWithProperties(page, *record, frame);
+    case NodeTypeAnimatedSprite:
+        return animatedSpriteWithProperties(page, *record);
+    case NodeTypeText:
+        return textWithProperties(page, *record);
+    case NodeTypeVideo:
+        return videoWithProperties(page, *record);
+    case NodeTypeCanvas:
+        if (record->canvasSubtype == 1 || record->canvasSubtype == 2)
+            return canvasWithProperties(page, *record);
+        return sensorWithProperties(page, *record);
+    case NodeTypeSensor:
+        return sensorWithProperties(page, *record);
+    default:
+        printDebugLogJNI("NodeFactory", ("element " + std::to_string(record->tag) + " of unknown kind " +
+                                         std::to_string(record->type) + " left out")
+                                            .c_str());
+        return nullptr;
+    }
+}
+
+Sprite* NodeFactory::getSpriteWithFileName(const char* name) {
+    if (!name || !*name) return nullptr;
+    std::string path = FileUtils::getInstance()->getResourceDirectory() + name;
+    int kind = storageKind();
+    if (kind == BookStorage::ExpansionFile || kind == BookStorage::ZipFile)
+        return spriteFromArchive(path, kind);
+    return Sprite::create(path);
+}
+
+void NodeFactory::setUpSprite(LumekoSprite* sprite, Sprite* node, LumekoPage* page,
+                              const NodeProperties& record) {
+    sprite->setPage(page);
+    sprite->setTag(record.tag);
+    sprite->setType(record.type);
+    sprite->setParentTag(record.parentTag);
+    sprite->setLocation(record.location);
+    sprite->setZdepth(record.z);
+    sprite->setLayer(record.layer);
+    sprite->setAnchor(record.anchor);
+    sprite->setActions(record.actions);
+    sprite->setNode(node);
+    node->setFlipX(record.flipX);
+    node->setFlipY(record.flipY);
+    node->setScaleX(record.scaleX);
+    node->setScaleY(record.scaleY);
+    node->setRotation(record.rotation);
+    sprite->setPixelHitTest(record.touchOnTransparent);
+    node->setPosition(sprite->convertToEngineCoord(record.location, false, -1));
+    initChildSpriteByParent(sprite, record.parentTag, record.opacity);
+    checkAutoOrientationLock(sprite, sprite->getActions());
+}
+
+LumekoSprite* NodeFactory::spriteWithProperties(LumekoPage* page, const NodeProperties& record,
+                                                SpriteFrame* frame) {
+    LumekoSprite* sprite = LumekoSprite::create();
+    Sprite* node = nullptr;
+    if (record.filePath.get()) {
+        node = getSpriteWithFileName(record.filePath);
+    } else if (frame) {
+        // A puzzle piece or its shadow: the puzzle fills in the rest of this branch.
+        node = Sprite::createWithSpriteFrame(frame);
+        sprite->setPixelHitTest(true);
+    }
+    if (!node) {
+        printDebugLogJNI("NodeFactory", (std::string("!! Warning - not found sprite from file name : ") +
+                                         (record.filePath.get() ? record.filePath.get() : ""))
+                                            .c_str());
+        return nullptr;
+    }
+    sprite->setFileName(record.filePath);
+    node->setTag(record.tag);
+    setUpSprite(sprite, node, page, record);
+    return sprite;
+}
+
+LumekoSprite* NodeFactory::animatedSpriteWithProperties(LumekoPage* page, const NodeProperties& record) {
+    Sprite* node = getSpriteWithFileName(record.filePath);
+    if (!node) return nullptr;
+    if (record.columns != 0 && record.rows != 0 && node->getTexture()) {
+        Texture2D* sheet = node->getTexture();
+        float frameWidth = float(sheet->getPixelsWide() / record.columns);
+        float frameHeight = float(sheet->getPixelsHigh() / record.rows);
+        // The sheet's first frame, at its top-left corner.
+        node = Sprite::createWithTexture(sheet, Rect(0, 0, frameWidth, frameHeight));
+        if (!node) return nullptr;
+    }
+    LumekoSprite* sprite = LumekoSprite::create();
+    sprite->setFileName(record.filePath);
+    sprite->setFrameGrid(record.columns, record.rows);
+    setUpSprite(sprite, node, page, record);
+    return sprite;
+}
+
+LumekoSprite* NodeFactory::textWithProperties(LumekoPage* page, const NodeProperties& record) {
+    TextAlignment alignment = record.textAlignment == 0   ? TextAlignment::Left
+                              : record.textAlignment == 2 ? TextAlignment::Right
+                                                          : TextAlignment::Center;
+    const char* text = record.text.get() ? record.text.get() : "";
+    const char* font = record.filePath.get() ? record.filePath.get() : "";
+    LabelTTF* label = LabelTTF::create(text, font, record.fontSize, record.originSize, alignment,
+                                       VerticalTextAlignment::Top);
+    if (!label) {
+        printDebugLogJNI("NodeFactory",
+                         ("text element " + std::to_string(record.tag) + " could not be drawn").c_str());
+        return nullptr;
+    }
+    label->setColor(Color3B(0, 0, 0));
+    LumekoSprite* sprite = LumekoSprite::create();
+    setUpSprite(sprite, label, page, record);
+    return sprite;
+}
+
+LumekoObject* NodeFactory::videoWithProperties(LumekoPage* page, const NodeProperties& record) {
+    Rect frame = getVideoFrameRectOnRetinaDisplay(page, record.location, record.originSize);
+    LumekoVideo* video = LumekoVideo::sharedManager();
+    video->setVideoProperties(record.filePath, frame.origin, frame.size, record.rotation, record.autoPlay,
+                              record.showControls);
+    video->setType(record.type);
+    video->setPage(page);
+    video->setTag(record.tag);
+    video->setRotation(record.rotation);
+    if (page) page->setHasVideo(true);
+    return video;
+}
+
+LumekoObject* NodeFactory::canvasWithProperties(LumekoPage*, const NodeProperties& record) {
+    printDebugLogJNI("NodeFactory", ("canvas element " + std::to_string(record.tag) +
+                                     " left out: no drawing canvas in this player")
+                                        .c_str());
+    return nullptr;
+}
+
+LumekoSensor* NodeFactory::sensorWithProperties(LumekoPage* page, const NodeProperties& record) {
+    LumekoSensor* sensor = LumekoSensor::create();
+    LayerColor* layer =
+        LayerColor::create(Color4B(0, 0, 255, 255), record.originSize.width, record.originSize.height);
+    sensor->setNode(layer);
+    sensor->setParentTag(record.parentTag);
+    sensor->setType(record.type);
+    sensor->setTag(record.tag);
+    sensor->setPage(page);
+    // The record's layer and depth, so the page shows the sensor where the author put it.
+    sensor->setLayer(record.layer);
+    sensor->setZdepth(record.z);
+    sensor->setLocation(record.location);
+    sensor->setSize(record.originSize);
+    sensor->setRadii(record.sensorLongRadius, record.sensorShortRadius);
+    layer->setPosition(record.location);
+    return sensor;
+}
+
+unsigned char NodeFactory::opacityByte(float opacity) {
+    if (opacity >= 1.0f)
+        opacity = 1.0f;
+    else if (opacity == 0.001f)
+        opacity = 0.01f;
+    else if (opacity < 0.001f)
+        opacity = 0.0f;
+    return static_cast<unsigned char>(opacity * 255);
+}
+
+LumekoSprite* NodeFactory::initChildSpriteByParent(LumekoSprite* sprite, int, float opacity) {
+    if (sprite && sprite->node()) sprite->node()->setOpacity(opacityByte(opacity));
+    return sprite;
+}
+
+void NodeFactory::checkAutoOrientationLock(LumekoSprite* sprite,
+                                           const std::vector<ActionProperties*>& actions) {
+    if (!sprite || !sprite->getPage()) return;
+    for (ActionProperties* action : actions) {
+        if (action->type != ActionTypeFloat && action->type != ActionTypeSwing) continue;
+        if (sprite->getPage()->getOrientationLock() != PageOrientationLockUnspecified) continue;
+        PageOrientationController::sharedController()->setPageLocking(PageOrientationLocked);
+        return;
+    }
+}
+
+Rect NodeFactory::videoFrameRect(const Rect& viewport, Size window, Point location, Size size) {
+    float ox = viewport.origin.x < 0 ? 0 : viewport.origin.x;
+    float oy = viewport.origin.y < 0 ? 0 : viewport.origin.y;
+    float vw = viewport.size.width, vh = viewport.size.height;
+    auto cut = [](float v) { return float(static_cast<int>(v)); };
+    return Rect(cut(ox + vw * (location.x / window.width)), cut(oy + vh * (location.y / window.height)),
+                cut(vw * (size.width / window.width)), cut(vh * (size.height / window.height)));
+}
+
+Rect NodeFactory::getVideoFrameRectOnRetinaDisplay(LumekoPage*, Point location, Size size) {
+    Director* director = Director::getInstance();
+    GLView* view = director->getOpenGLView();
+    Rect viewport = view ? view->getViewPortRect() : Rect(Point(), director->getWinSize());
+    return videoFrameRect(viewport, director->getWinSize(), location, size);
+}
