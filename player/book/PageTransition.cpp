@@ -1,6 +1,20 @@
 #include "player/book/PageTransition.h"
 
+#include "engine/render/RenderTexture.h"
 #include "engine/scene/Scene.h"
+#include "engine/transitions/TransitionCrossFade.h"
+#include "engine/transitions/TransitionEdge.h"
+#include "engine/transitions/TransitionFadeRows.h"
+#include "engine/transitions/TransitionFadeTiles.h"
+#include "engine/transitions/TransitionJumpZoom.h"
+#include "engine/transitions/TransitionMoveIn.h"
+#include "engine/transitions/TransitionPageTurn.h"
+#include "engine/transitions/TransitionRadial.h"
+#include "engine/transitions/TransitionRotoZoom.h"
+#include "engine/transitions/TransitionShrinkGrow.h"
+#include "engine/transitions/TransitionSlideIn.h"
+#include "engine/transitions/TransitionSplit.h"
+#include "engine/transitions/TransitionTurnOffTiles.h"
 
 namespace {
 // Per kind: whether the two page scenes draw unclipped while it runs (the transitions that draw
@@ -25,9 +39,67 @@ bool PageTransition::isNoClip(int kind) {
 
 engine::Scene* PageTransition::sceneForTransition(int kind, float duration, engine::Scene* scene,
                                                   bool backwards) {
-    // The engine's transition scenes plug in here; until they exist every kind replaces at once.
-    (void)kind;
-    (void)duration;
-    (void)backwards;
-    return scene;
+    using namespace engine;
+    using Make = Scene* (*)(float, Scene*, bool);
+    // One maker per kind; null replaces the scene at once.
+    static const Make kMakers[kKindCount] = {
+        nullptr,
+        [](float d, Scene* s, bool) -> Scene* {
+            return TransitionMoveIn::create(d, s, TransitionEdge::Left);
+        },
+        [](float d, Scene* s, bool) -> Scene* {
+            return TransitionMoveIn::create(d, s, TransitionEdge::Right);
+        },
+        [](float d, Scene* s, bool) -> Scene* { return TransitionMoveIn::create(d, s, TransitionEdge::Top); },
+        [](float d, Scene* s, bool) -> Scene* {
+            return TransitionMoveIn::create(d, s, TransitionEdge::Bottom);
+        },
+        [](float d, Scene* s, bool) -> Scene* {
+            return TransitionSlideIn::create(d, s, TransitionEdge::Left);
+        },
+        [](float d, Scene* s, bool) -> Scene* {
+            return TransitionSlideIn::create(d, s, TransitionEdge::Right);
+        },
+        [](float d, Scene* s, bool) -> Scene* {
+            return TransitionSlideIn::create(d, s, TransitionEdge::Top);
+        },
+        [](float d, Scene* s, bool) -> Scene* {
+            return TransitionSlideIn::create(d, s, TransitionEdge::Bottom);
+        },
+        [](float d, Scene* s, bool) -> Scene* { return TransitionShrinkGrow::create(d, s); },
+        [](float d, Scene* s, bool) -> Scene* { return TransitionCrossFade::create(d, s); },
+        nullptr,
+        [](float d, Scene* s, bool) -> Scene* { return TransitionTurnOffTiles::create(d, s); },
+        [](float d, Scene* s, bool) -> Scene* {
+            return TransitionFadeTiles::create(d, s, TransitionFadeTiles::Toward::TopRight);
+        },
+        [](float d, Scene* s, bool) -> Scene* {
+            return TransitionFadeTiles::create(d, s, TransitionFadeTiles::Toward::BottomLeft);
+        },
+        [](float d, Scene* s, bool) -> Scene* {
+            return TransitionFadeRows::create(d, s, TransitionFadeRows::Toward::Down);
+        },
+        [](float d, Scene* s, bool) -> Scene* {
+            return TransitionFadeRows::create(d, s, TransitionFadeRows::Toward::Up);
+        },
+        [](float d, Scene* s, bool) -> Scene* {
+            return TransitionRadial::create(d, s, TransitionRadial::Sweep::Clockwise);
+        },
+        [](float d, Scene* s, bool) -> Scene* {
+            return TransitionRadial::create(d, s, TransitionRadial::Sweep::CounterClockwise);
+        },
+        [](float d, Scene* s, bool) -> Scene* {
+            return TransitionSplit::create(d, s, TransitionSplit::Along::Columns);
+        },
+        [](float d, Scene* s, bool) -> Scene* {
+            return TransitionSplit::create(d, s, TransitionSplit::Along::Rows);
+        },
+        [](float d, Scene* s, bool) -> Scene* { return TransitionRotoZoom::create(d, s); },
+        [](float d, Scene* s, bool) -> Scene* { return TransitionJumpZoom::create(d, s); },
+        [](float d, Scene* s, bool back) -> Scene* { return TransitionPageTurn::create(d, s, back); },
+    };
+    if (!scene || kind < 0 || kind >= kKindCount || !kMakers[kind]) return scene;
+    // A transition that cannot start (no GL for its textures, say) still turns the page.
+    Scene* wrapped = kMakers[kind](duration, scene, backwards);
+    return wrapped ? wrapped : scene;
 }

@@ -5,7 +5,8 @@ class Scene;
 }
 
 // The 24 page transitions of a page-change action: each wraps the new page's scene in an engine
-// scene transition of the action's duration. Kinds 0 and 11 replace the scene at once.
+// scene transition of the action's duration. Kinds 0 and 11 replace the scene at once; so does a
+// transition that cannot start.
 class PageTransition {
   public:
     static constexpr int kKindCount = 24;
