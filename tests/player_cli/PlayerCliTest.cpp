@@ -1,0 +1,337 @@
+#include "JsonLine.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <poll.h>
+#include <spawn.h>
+#include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct PlayerRun {
+    int status = -1;
+    std::string out, err;
+    std::vector<JsonValue> trace;
+    std::vector<std::string> errLines;
+    bool traceValid = true;
+
+    // The trace's events named `ev`, in order.
+    std::vector<const JsonValue*> events(const std::string& ev) const {
+        std::vector<const JsonValue*> found;
+        for (const JsonValue& line : trace)
+            if (line["ev"].text == ev) found.push_back(&line);
+        return found;
+    }
+    std::vector<std::string> hostCalls() const {
+        std::vector<std::string> names;
+        for (const JsonValue* e : events("host"))
+            names.push_back((*e)["name"].text);
+        return names;
+    }
+    const JsonValue* host(const std::string& name) const {
+        for (const JsonValue* e : events("host"))
+            if ((*e)["name"].text == name) return e;
+        return nullptr;
+    }
+    bool hasLog(const std::string& tag, const std::string& message) const {
+        for (const JsonValue* e : events("log"))
+            if ((*e)["tag"].text == tag && (*e)["message"].text == message) return true;
+        return false;
+    }
+    // Lines the program itself wrote to standard error (log lines are "[tag] ...").
+    std::vector<std::string> ownErrorLines() const {
+        std::vector<std::string> lines;
+        for (const std::string& line : errLines)
+            if (line.rfind("lumeko-player:", 0) == 0) lines.push_back(line);
+        return lines;
+    }
+};
+
+std::vector<std::string> splitLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+PlayerRun runPlayer(const std::vector<std::string>& args) {
+    PlayerRun run;
+    int outPipe[2], errPipe[2];
+    if (pipe(outPipe) != 0 || pipe(errPipe) != 0) return run;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, outPipe[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, errPipe[1], 2);
+    posix_spawn_file_actions_addclose(&actions, outPipe[0]);
+    posix_spawn_file_actions_addclose(&actions, errPipe[0]);
+    std::vector<std::string> all = {LUMEKO_PLAYER_BINARY};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& a : all)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    int spawned = posix_spawn(&pid, LUMEKO_PLAYER_BINARY, &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(outPipe[1]);
+    close(errPipe[1]);
+    if (spawned != 0) {
+        close(outPipe[0]);
+        close(errPipe[0]);
+        return run;
+    }
+    // Both pipes at once, so that a full one never stalls the program.
+    pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
+    std::string* sinks[2] = {&run.out, &run.err};
+    int open = 2;
+    while (open > 0) {
+        if (poll(fds, 2, -1) < 0) break;
+        for (int i = 0; i < 2; ++i) {
+            if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP))) continue;
+            char buffer[4096];
+            ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
+            if (n > 0) {
+                sinks[i]->append(buffer, size_t(n));
+            } else {
+                close(fds[i].fd);
+                fds[i].fd = -1;
+                --open;
+            }
+        }
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    run.errLines = splitLines(run.err);
+    for (const std::string& line : splitLines(run.out)) {
+        JsonValue value;
+        if (!JsonValue::parse(line, value) || value.type != JsonValue::Type::Object || !value.has("t") ||
+            !value.has("frame") || !value.has("ev")) {
+            ADD_FAILURE() << "not a trace line: " << line;
+            run.traceValid = false;
+            continue;
+        }
+        run.trace.push_back(value);
+    }
+    return run;
+}
+
+// Width and height from a PNG's header; false when the file is not a PNG.
+bool pngSize(const std::string& path, int& width, int& height) {
+    std::ifstream file(path, std::ios::binary);
+    unsigned char header[24] = {};
+    if (!file.read(reinterpret_cast<char*>(header), sizeof header)) return false;
+    const unsigned char magic[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (!std::equal(magic, magic + 8, header)) return false;
+    auto be32 = [&](int at) {
+        return (header[at] << 24) | (header[at + 1] << 16) | (header[at + 2] << 8) | header[at + 3];
+    };
+    width = be32(16);
+    height = be32(20);
+    return true;
+}
+
+class PlayerCli : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        m_dir = fs::temp_directory_path() / ("lumeko-cli-" + std::to_string(getpid()) + "-" + info->name());
+        fs::remove_all(m_dir);
+        fs::create_directories(m_dir);
+        m_book = fs::path(LUMEKO_SOURCE_DIR) / "tests" / "books" / "minimal";
+    }
+    void TearDown() override { fs::remove_all(m_dir); }
+
+    std::string path(const std::string& relative) const { return (m_dir / relative).string(); }
+
+    // Zips `folder`'s files under `inner` ("" for the archive's root) into `archive`.
+    void zipBook(const std::string& archive, const std::string& inner) const {
+        fs::path staging = m_dir / "staging";
+        fs::remove_all(staging);
+        fs::path target = inner.empty() ? staging : staging / inner;
+        fs::create_directories(target);
+        fs::copy(m_book, target, fs::copy_options::recursive);
+        std::string command = "cd '" + staging.string() + "' && zip -qr '" + path(archive) + "' .";
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        fs::remove_all(staging);
+    }
+
+    PlayerRun play(const std::string& book, std::vector<std::string> extra = {}) const {
+        std::vector<std::string> args = {"--headless", "--trace", "-", "--storage", path("storage")};
+        args.insert(args.end(), extra.begin(), extra.end());
+        args.push_back(book);
+        return runPlayer(args);
+    }
+
+    fs::path m_dir;
+    fs::path m_book;
+};
+
+const std::vector<std::string> kLaunchQuestions = {"isLaunchedToWaitingPage", "hasDownloadedExpansionFile",
+                                                   "useZipFile", "getBookPath"};
+
+std::vector<std::string> firstCalls(const PlayerRun& run, size_t n) {
+    std::vector<std::string> calls = run.hostCalls();
+    if (calls.size() > n) calls.resize(n);
+    return calls;
+}
+
+} // namespace
+
+TEST_F(PlayerCli, FolderBookLaunchesAskingTheHostInOrder) {
+    PlayerRun run = play(m_book.string(), {"--frames", "5"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    ASSERT_TRUE(run.traceValid);
+    EXPECT_EQ(firstCalls(run, 4), kLaunchQuestions);
+    const JsonValue* bookPath = run.host("getBookPath");
+    ASSERT_NE(bookPath, nullptr);
+    EXPECT_EQ((*bookPath)["result"].text, m_book.string() + "/");
+    EXPECT_EQ((*run.host("useZipFile"))["result"].boolean, false);
+    EXPECT_EQ((*run.host("hasDownloadedExpansionFile"))["result"].boolean, false);
+    EXPECT_NE(run.host("finishedBookLaunching"), nullptr);
+
+    auto launches = run.events("launch");
+    ASSERT_EQ(launches.size(), 2u);
+    EXPECT_EQ((*launches[0])["phase"].text, "start");
+    EXPECT_EQ((*launches[0])["kind"].text, "folder");
+    EXPECT_EQ((*launches[1])["phase"].text, "finished");
+    for (const JsonValue& line : run.trace)
+        EXPECT_LE(line["frame"].number, 5);
+    EXPECT_TRUE(run.ownErrorLines().empty()) << run.err;
+    EXPECT_TRUE(fs::is_directory(path("storage/LumekoBooksImages")));
+}
+
+TEST_F(PlayerCli, ZippedBooksLaunchFromTheArchive) {
+    zipBook("root.zip", "");
+    zipBook("nested.zip", "title");
+    zipBook("main.obb", "book");
+    struct Case {
+        std::string given;
+        bool zip, expansion;
+        std::string bookPath;
+    };
+    const Case cases[] = {
+        {path("root.zip"), true, false, path("root.zip") + "/"},
+        {path("nested.zip"), true, false, path("nested.zip") + "/title/"},
+        {path("nested.zip/title/"), true, false, path("nested.zip") + "/title/"},
+        {path("main.obb/book"), false, true, path("main.obb") + "/book/"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.given);
+        PlayerRun run = play(c.given, {"--frames", "2"});
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(firstCalls(run, 4), kLaunchQuestions);
+        EXPECT_EQ((*run.host("useZipFile"))["result"].boolean, c.zip);
+        EXPECT_EQ((*run.host("hasDownloadedExpansionFile"))["result"].boolean, c.expansion);
+        EXPECT_EQ((*run.host("getBookPath"))["result"].text, c.bookPath);
+        EXPECT_NE(run.host("finishedBookLaunching"), nullptr);
+        EXPECT_TRUE(run.ownErrorLines().empty()) << run.err;
+        if (c.zip) {
+            // The zip launch reports where it looks.
+            EXPECT_TRUE(run.hasLog("BOOKMANAGER", "ZIP"));
+            EXPECT_TRUE(run.hasLog("filePath", c.bookPath + "book.xml"));
+            EXPECT_TRUE(run.hasLog("zipFilePath", c.bookPath.substr(0, c.bookPath.find(".zip") + 4)));
+        }
+    }
+}
+
+TEST_F(PlayerCli, UnopenableBooksFailWithOneClearLine) {
+    zipBook("title.zip", "book");
+    fs::create_directories(path("empty"));
+    struct Case {
+        std::string given;
+        std::string reason;  // part of the one line
+        bool launchFinishes; // a folder launch still finishes, with a book without pages
+    };
+    const Case cases[] = {
+        {path("missing"), "no such file or folder", true},
+        {path("empty"), "no book.xml in the folder", true},
+        {path("nothere.zip/book/"), "no such archive", false},
+        {path("title.zip/other/"), "no entry other/book.xml", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.given);
+        PlayerRun run = play(c.given);
+        EXPECT_NE(run.status, 0);
+        EXPECT_TRUE(run.traceValid);
+        std::vector<std::string> lines = run.ownErrorLines();
+        ASSERT_EQ(lines.size(), 1u) << run.err;
+        EXPECT_EQ(lines[0].rfind("lumeko-player: cannot open the book: ", 0), 0u) << lines[0];
+        EXPECT_NE(lines[0].find(c.reason), std::string::npos) << lines[0];
+        // The player still asked its questions and the host answered from BOOK.
+        EXPECT_EQ(firstCalls(run, 4), kLaunchQuestions);
+        EXPECT_EQ(run.host("finishedBookLaunching") != nullptr, c.launchFinishes);
+        auto launches = run.events("launch");
+        ASSERT_FALSE(launches.empty());
+        EXPECT_EQ((*launches.back())["phase"].text, "failed");
+        EXPECT_NE((*launches.back())["reason"].text.find(c.reason), std::string::npos);
+    }
+}
+
+TEST_F(PlayerCli, ScriptRunsOnVirtualTimeAndWritesScreenshots) {
+    {
+        std::ofstream script(path("script.txt"));
+        script << "# half a second, a picture, two frames, leave\n"
+                  "wait 0.5\nscreenshot "
+               << path("middle.png") << "\nframes 2\nexit\n";
+    }
+    PlayerRun run = play(m_book.string(), {"--size", "640x480", "--script", path("script.txt"),
+                                           "--screenshot", path("last.png")});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const JsonValue* exit = run.host("exit");
+    ASSERT_NE(exit, nullptr) << run.out;
+    EXPECT_EQ((*exit)["frame"].number, 32);
+    EXPECT_NEAR((*exit)["t"].number, 32.0 / 60, 1e-9);
+    for (const std::string& shot : {path("middle.png"), path("last.png")}) {
+        int width = 0, height = 0;
+        ASSERT_TRUE(pngSize(shot, width, height)) << shot;
+        EXPECT_EQ(width, 640);
+        EXPECT_EQ(height, 480);
+    }
+}
+
+TEST_F(PlayerCli, TraceGoesToAFileWhenNamed) {
+    PlayerRun run = runPlayer({"--headless", "--frames", "1", "--storage", path("storage"), "--trace",
+                               path("trace.jsonl"), m_book.string()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(run.out.empty());
+    std::ifstream file(path("trace.jsonl"));
+    std::string first;
+    ASSERT_TRUE(std::getline(file, first));
+    JsonValue value;
+    ASSERT_TRUE(JsonValue::parse(first, value)) << first;
+    EXPECT_EQ(value["ev"].text, "launch");
+}
+
+TEST_F(PlayerCli, BadCommandLinesAndScriptsAreRefused) {
+    { std::ofstream(path("bad.txt")) << "wait 1\ntap 10\n"; }
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{"--headless", "--bogus", m_book.string()}, "unknown option --bogus"},
+        {{"--headless"}, "no BOOK given"},
+        {{"--headless", "--size", "big", m_book.string()}, "--size"},
+        {{"--headless", "--script", path("bad.txt"), m_book.string()}, "line 2: tap needs 2 arguments"},
+        {{"--headless", "--script", path("none.txt"), m_book.string()}, "cannot read the script"},
+        {{"--headless", "--trace", path("no/such/dir/t.jsonl"), m_book.string()}, "cannot write the trace"},
+    };
+    for (const Case& c : cases) {
+        PlayerRun run = runPlayer(c.args);
+        EXPECT_EQ(run.status, 2) << c.message;
+        std::vector<std::string> lines = run.ownErrorLines();
+        ASSERT_EQ(lines.size(), 1u) << run.err;
+        EXPECT_NE(lines[0].find(c.message), std::string::npos) << lines[0];
+    }
+}
