@@ -2,9 +2,9 @@
 
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/MessageBox.h"
-#include "engine/scene/TextureCache.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/TextureCache.h"
 #include "jni/bridge/HostBridge.h"
 #include "player/book/Book.h"
 #include "player/book/BookFactory.h"
@@ -101,7 +101,7 @@ void BookManager::launchWithDefaultWaitingScreen(bool launchedToWaitingPage) {
     if (launchedToWaitingPage) {
         // The live preview's waiting page; an empty scene stands in for it until the preview
         // protocol builds the real one.
-        m_waitingPage = RefPtr<Scene>::adopt(Scene::create());
+        m_waitingPage = Scene::create();
         Director::getInstance()->runWithScene(m_waitingPage.get());
         return;
     }
@@ -202,7 +202,11 @@ void BookManager::replaceSceneToPreview() {
     Director* director = Director::getInstance();
     director->purgeCachedData();
     TextureCache::getInstance()->removeAllTextures();
-    if (Book* book = Book::existingBook()) delete book;
+    if (Book* book = Book::existingBook()) {
+        // The pages point into the record tree that goes next.
+        book->deletePages();
+        delete book;
+    }
     m_bookProperties.reset();
 
     const std::string bookPath = previewBookPath();

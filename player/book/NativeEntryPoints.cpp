@@ -77,7 +77,7 @@ void NativeEntryPoints::initSurface(int width, int height) {
         return;
     }
     const Size frame(static_cast<float>(width), static_cast<float>(height));
-    if (!s.view) s.view = RefPtr<GLView>::adopt(GLView::createWithHostSurface(frame));
+    if (!s.view) s.view = GLView::createWithHostSurface(frame);
     s.view->setFrameSize(frame.width, frame.height);
     s.application = std::make_unique<LumekoApplication>();
     ++s.applicationsCreated;

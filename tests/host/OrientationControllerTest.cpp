@@ -168,7 +168,6 @@ class OrientationControllerViewTest : public OrientationControllerTest {
         view = engine::GLView::createOffscreen(Size(1024, 768));
         ASSERT_NE(view, nullptr);
         engine::Director::getInstance()->setOpenGLView(view);
-        view->release();
         view->setDesignResolutionSize(768, 1024, engine::kResolutionShowAll);
     }
     void TearDown() override {
@@ -176,7 +175,7 @@ class OrientationControllerViewTest : public OrientationControllerTest {
         OrientationControllerTest::TearDown();
     }
 
-    engine::GLView* view = nullptr; // owned by the director
+    engine::GLView* view = nullptr; // autoreleased, then held by the director
 };
 
 TEST_F(OrientationControllerViewTest, TheFrameTakesTheHostResolutionTurnedToThePage) {

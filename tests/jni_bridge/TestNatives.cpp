@@ -43,7 +43,6 @@ extern "C" JNIEXPORT jboolean JNICALL Java_org_lumeko_test_TestNatives_createOff
     GLView* view = GLView::createOffscreen(Size(static_cast<float>(width), static_cast<float>(height)));
     if (!view) return JNI_FALSE;
     NativeEntryPoints::provideGLView(view);
-    view->release();
     static ForegroundCounter counter;
     NotificationCenter::shared().addObserver(
         &counter, [](Ref* object) { counter.onForeground(object); }, "event_come_to_foreground");
