@@ -87,7 +87,8 @@ void Book::goToPage(ActionProperties* action) {
     m_currentPage->retain();
 
     int kind = action->pageTransitionType;
-    TraceHook::emit("transition", {{"from", current}, {"to", index}, {"kind", kind}});
+    TraceHook::emit("transition",
+                    {{"from", current}, {"to", index}, {"kind", kind}, {"backwards", backwards}});
     bool noClip = PageTransition::isNoClip(kind);
     m_currentPage->getScene()->setNoClip(noClip);
     m_previousPage->getScene()->setNoClip(noClip);
