@@ -262,6 +262,12 @@ bool Image::decode(const uint8_t* data, size_t length, Format format) {
     SDL_UnlockSurface(rgba);
     SDL_FreeSurface(rgba);
     m_hasAlpha = alpha;
+    if (format == Format::TIFF) {
+        // The TIFF decoder always hands out RGBA; only a pixel that is not opaque shows real alpha.
+        m_hasAlpha = false;
+        for (size_t i = 3; i < m_data.size() && !m_hasAlpha; i += 4)
+            m_hasAlpha = m_data[i] != 255;
+    }
     m_premultipliedAlpha = false;
     m_format = format;
     return true;

@@ -3,6 +3,7 @@
 #include "engine/actions/ActionManager.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
+#include "engine/platform/Clock.h"
 #include "engine/render/GLCheck.h"
 #include "engine/render/GLStateCache.h"
 #include "engine/render/ShaderCache.h"
@@ -14,7 +15,6 @@
 #include "engine/scene/TextureCache.h"
 
 #include <GLES2/gl2.h>
-#include <chrono>
 #include <cmath>
 
 namespace engine {
@@ -65,6 +65,9 @@ void Director::setOpenGLView(GLView* view) {
     if (m_view.get() == view) return;
     m_view = view;
     m_ended = false;
+    // Headless runs are scripted in virtual time: every frame is exactly 1/60 s long.
+    if (view && view->isHeadless() && !Clock::shared().isVirtual())
+        Clock::shared().setMode(Clock::Mode::Virtual);
     if (view && view->isOpenGLReady()) {
         setGLDefaultValues();
         GLStateCache::invalidate();
@@ -188,7 +191,7 @@ void Director::resume() {
     setAnimationInterval(m_intervalBeforePause);
     m_paused = false;
     // The time spent paused is not handed to the next frame.
-    m_deltaTime = 0;
+    m_nextDeltaTimeZero = true;
 }
 
 void Director::startAnimation() {
@@ -239,21 +242,16 @@ void Director::recreateGLResources() {
 }
 
 float Director::tickClock() {
-    using SteadyClock = std::chrono::steady_clock;
-    static SteadyClock::time_point last;
-    static bool started = false;
-    // Headless runs are scripted in virtual time: every frame is exactly one interval long.
-    if (!m_view || m_view->isHeadless()) return float(m_animationInterval);
-    const SteadyClock::time_point now = SteadyClock::now();
-    float dt = started ? std::chrono::duration<float>(now - last).count() : float(m_animationInterval);
-    started = true;
-    last = now;
-    return dt < 0 ? 0 : dt;
+    return Clock::shared().tick();
 }
 
 void Director::drawScene() {
     m_inFrame = true;
     m_deltaTime = tickClock();
+    if (m_nextDeltaTimeZero) {
+        m_deltaTime = 0;
+        m_nextDeltaTimeZero = false;
+    }
     if (!m_paused) m_scheduler->update(m_deltaTime);
 
     const bool canDraw = m_view && m_view->isOpenGLReady();

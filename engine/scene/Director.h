@@ -128,6 +128,7 @@ class Director {
     bool m_animating = true;
     bool m_depthTest = false;
     bool m_inFrame = false;
+    bool m_nextDeltaTimeZero = false;
     bool m_endRequested = false;
     bool m_ended = false;
     Color4F m_clearColor{0, 0, 0, 1};
