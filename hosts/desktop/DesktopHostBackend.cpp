@@ -83,6 +83,7 @@ void DesktopHostBackend::printDebugLog(const std::string& tag, const std::string
 
 void DesktopHostBackend::finishedBookLaunching() {
     traceCall("finishedBookLaunching", {});
+    if (m_hooks.launchFinished) m_hooks.launchFinished();
 }
 
 std::string DesktopHostBackend::getBookPath() {

@@ -53,6 +53,7 @@ TraceValue traceValueOf(const TraceHook::Value& value) {
 DesktopPlayer::DesktopPlayer(PlayerOptions options) : m_options(std::move(options)) {
     m_screenWidth = m_options.screenWidth;
     m_screenHeight = m_options.screenHeight;
+    m_keepLastFrame = !m_options.screenshotPath.empty();
 }
 
 DesktopPlayer::~DesktopPlayer() {
@@ -88,6 +89,8 @@ int DesktopPlayer::setUp() {
             return kBadSetup;
         }
         m_script = std::make_unique<ScriptRunner>(script.commands(), this);
+        for (const ScriptCommand& command : script.commands())
+            if (command.kind == ScriptCommand::Kind::Screenshot) m_keepLastFrame = true;
     }
     m_storage = m_options.storagePath;
     std::string error;
@@ -267,7 +270,9 @@ void DesktopPlayer::pumpWindowEvents() {
 }
 
 void DesktopPlayer::afterDraw() {
-    if (m_pendingShots.empty() && m_options.screenshotPath.empty()) return;
+    // A run may end before its next frame is drawn (exit, --frames): the last picture is kept
+    // whenever a screenshot may be asked for.
+    if (!m_keepLastFrame && m_pendingShots.empty()) return;
     m_lastFrame = ScreenCapture::captureFrame();
     for (const std::string& path : m_pendingShots) {
         if (m_lastFrame && m_lastFrame->saveToFile(path, true))
@@ -282,7 +287,10 @@ int DesktopPlayer::finish() {
     int status = kClean;
     for (const std::string& path : m_pendingShots) {
         // The run ended before another frame was drawn: the last one drawn is the picture.
-        if (!m_lastFrame || !m_lastFrame->saveToFile(path, true)) note("cannot write the screenshot " + path);
+        if (m_lastFrame && m_lastFrame->saveToFile(path, true))
+            note("screenshot " + path);
+        else
+            note("cannot write the screenshot " + path);
     }
     m_pendingShots.clear();
     if (!m_options.screenshotPath.empty()) {

@@ -85,5 +85,6 @@ class DesktopPlayer : public ScriptInput {
     bool m_quit = false;
     std::vector<std::string> m_pendingShots;
     engine::RefPtr<engine::Image> m_lastFrame;
+    bool m_keepLastFrame = false;
     bool m_sinksInstalled = false;
 };

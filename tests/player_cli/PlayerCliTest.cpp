@@ -281,23 +281,53 @@ TEST_F(PlayerCli, UnopenableBooksFailWithOneClearLine) {
 TEST_F(PlayerCli, ScriptRunsOnVirtualTimeAndWritesScreenshots) {
     {
         std::ofstream script(path("script.txt"));
-        script << "# half a second, a picture, two frames, leave\n"
+        script << "# half a second, a picture, two frames, another, leave\n"
                   "wait 0.5\nscreenshot "
-               << path("middle.png") << "\nframes 2\nexit\n";
+               << path("middle.png") << "\nframes 2\nscreenshot " << path("end.png") << "\nexit\nblow\n";
     }
     PlayerRun run = play(m_book.string(), {"--size", "640x480", "--script", path("script.txt"),
                                            "--screenshot", path("last.png")});
     ASSERT_EQ(run.status, 0) << run.err;
-    const JsonValue* exit = run.host("exit");
-    ASSERT_NE(exit, nullptr) << run.out;
-    EXPECT_EQ((*exit)["frame"].number, 32);
-    EXPECT_NEAR((*exit)["t"].number, 32.0 / 60, 1e-9);
-    for (const std::string& shot : {path("middle.png"), path("last.png")}) {
+    struct Shot {
+        std::string path;
+        double frame;
+    };
+    for (const Shot& shot : {Shot{path("middle.png"), 30}, Shot{path("end.png"), 32}}) {
+        bool logged = false;
+        for (const JsonValue* e : run.events("log")) {
+            if ((*e)["message"].text != "screenshot " + shot.path) continue;
+            logged = true;
+            EXPECT_EQ((*e)["frame"].number, shot.frame);
+            EXPECT_NEAR((*e)["t"].number, shot.frame / 60, 1e-9);
+        }
+        EXPECT_TRUE(logged) << shot.path;
+    }
+    // exit ends the run in its frame: nothing after it plays.
+    for (const JsonValue& line : run.trace)
+        EXPECT_LE(line["frame"].number, 32) << line["ev"].text;
+    for (const std::string& shot : {path("middle.png"), path("end.png"), path("last.png")}) {
         int width = 0, height = 0;
         ASSERT_TRUE(pngSize(shot, width, height)) << shot;
         EXPECT_EQ(width, 640);
         EXPECT_EQ(height, 480);
     }
+}
+
+TEST_F(PlayerCli, FramesCutsALongScriptShort) {
+    { std::ofstream(path("long.txt")) << "wait 100\n"; }
+    PlayerRun run = play(m_book.string(),
+                         {"--script", path("long.txt"), "--frames", "3", "--screenshot", path("shot.png")});
+    ASSERT_EQ(run.status, 0) << run.err;
+    int width = 0, height = 0;
+    ASSERT_TRUE(pngSize(path("shot.png"), width, height));
+    EXPECT_EQ(width, 1024);
+    EXPECT_EQ(height, 768);
+
+    // A picture asked for in the frame that leaves is the last one drawn.
+    { std::ofstream(path("leave.txt")) << "frames 1\nscreenshot " << path("leaving.png") << "\nexit\n"; }
+    run = play(m_book.string(), {"--script", path("leave.txt")});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(pngSize(path("leaving.png"), width, height));
 }
 
 TEST_F(PlayerCli, TraceGoesToAFileWhenNamed) {
