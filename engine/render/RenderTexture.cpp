@@ -1,6 +1,7 @@
 #include "engine/render/RenderTexture.h"
 
 #include "engine/base/Log.h"
+#include "engine/events/NotificationCenter.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/Mat4.h"
 #include "engine/render/Renderer.h"
@@ -17,6 +18,8 @@ namespace engine {
 namespace {
 
 constexpr const char* kTag = "RenderTexture";
+constexpr const char* kEventComeToBackground = "event_come_to_background";
+constexpr const char* kEventComeToForeground = "event_come_to_foreground";
 
 int nextPowerOfTwo(int v) {
     int p = 1;

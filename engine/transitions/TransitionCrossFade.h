@@ -1,10 +1,9 @@
 #pragma once
 
+#include "engine/render/RenderTexture.h"
 #include "engine/transitions/TransitionScene.h"
 
 namespace engine {
-
-class RenderTexture;
 
 // The outgoing scene fades out over the incoming one. The outgoing scene is captured into a render
 // texture every frame, so fading does not show its overlapping parts through each other.

@@ -1,10 +1,9 @@
 #pragma once
 
+#include "engine/render/RenderTexture.h"
 #include "engine/transitions/TransitionScene.h"
 
 namespace engine {
-
-class RenderTexture;
 
 // The outgoing scene's rows of tiles flatten away one after another, the front moving up or down,
 // uncovering the incoming scene.

@@ -1,10 +1,9 @@
 #pragma once
 
+#include "engine/render/RenderTexture.h"
 #include "engine/transitions/TransitionScene.h"
 
 namespace engine {
-
-class RenderTexture;
 
 // The outgoing scene breaks into tiles that shrink away in a diagonal front sweeping toward one
 // corner, uncovering the incoming scene.

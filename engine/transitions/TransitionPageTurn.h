@@ -1,10 +1,9 @@
 #pragma once
 
+#include "engine/render/RenderTexture.h"
 #include "engine/transitions/TransitionScene.h"
 
 namespace engine {
-
-class RenderTexture;
 
 // A page curl. Forwards, the outgoing scene is the page: it lifts from its bottom-right corner and
 // rolls around a cylinder whose axis sweeps to the left, showing its shaded back and then the

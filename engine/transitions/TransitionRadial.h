@@ -1,10 +1,9 @@
 #pragma once
 
+#include "engine/render/RenderTexture.h"
 #include "engine/transitions/TransitionScene.h"
 
 namespace engine {
-
-class RenderTexture;
 
 // A radial wipe: a hand sweeping from twelve o'clock around the centre takes the outgoing scene
 // away and uncovers the incoming one beneath.

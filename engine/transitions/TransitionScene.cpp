@@ -12,7 +12,9 @@ namespace engine {
 
 namespace {
 constexpr const char* kTag = "Transition";
-}
+// Transitions may overlap (one animating another away); touches come back when the last ends.
+int s_runningTransitions = 0;
+} // namespace
 
 TransitionScene::~TransitionScene() = default;
 
@@ -37,9 +39,7 @@ bool TransitionScene::initWithDuration(float duration, Scene* inScene) {
 void TransitionScene::onEnter() {
     Scene::onEnter();
     // Fingers must not reach either page while both are on screen and moving.
-    TouchDispatcher* touches = TouchDispatcher::getInstance();
-    m_touchWasEnabled = touches->isDispatchEvents();
-    touches->setDispatchEvents(false);
+    if (s_runningTransitions++ == 0) TouchDispatcher::getInstance()->setDispatchEvents(false);
 
     m_outScene->onExitTransitionDidStart();
     m_inScene->onEnter();
@@ -52,14 +52,22 @@ void TransitionScene::onEnter() {
 
 void TransitionScene::onExit() {
     Scene::onExit();
-    TouchDispatcher::getInstance()->setDispatchEvents(m_touchWasEnabled);
+    if (--s_runningTransitions == 0) TouchDispatcher::getInstance()->setDispatchEvents(true);
     m_outScene->onExit();
-    m_inScene->onEnterTransitionDidFinish();
+    if (m_handedOver) {
+        m_inScene->onEnterTransitionDidFinish();
+    } else if (m_inScene->isRunning()) {
+        // Replaced by another scene (or the director ended) before the incoming scene took over:
+        // it leaves together with this transition.
+        m_inScene->onExitTransitionDidStart();
+        m_inScene->onExit();
+    }
 }
 
 void TransitionScene::cleanup() {
     Scene::cleanup();
     if (Director::getInstance()->isSendCleanupToScene()) m_outScene->cleanup();
+    if (!m_handedOver) m_inScene->cleanup();
 }
 
 void TransitionScene::update(float dt) {
@@ -86,7 +94,12 @@ void TransitionScene::finish() {
     resetScene(m_inScene.get());
     resetScene(m_outScene.get());
     m_outScene->setVisible(false);
-    Director::getInstance()->replaceScene(m_inScene.get());
+    // A transition that is itself being animated away by a newer one must not take the screen.
+    Director* director = Director::getInstance();
+    if (director->getRunningScene() == this) {
+        m_handedOver = true;
+        director->replaceScene(m_inScene.get());
+    }
 }
 
 void TransitionScene::drawScenes(Renderer* renderer, const AffineTransform& world) {
@@ -113,6 +126,12 @@ RenderTexture* TransitionScene::captureScene(Scene* scene, RefPtr<RenderTexture>
 }
 
 void TransitionScene::draw(Renderer* renderer, const AffineTransform& nodeToWorld) {
+    if (!isRunning()) {
+        // Shown in place of a running transition, the director takes this for that transition's
+        // own incoming scene and sends no enter; without one nothing here would move.
+        onEnter();
+        onEnterTransitionDidFinish();
+    }
     drawScenes(renderer, nodeToWorld);
 }
 

@@ -1,13 +1,12 @@
 #pragma once
 
 #include "engine/base/RefPtr.h"
+#include "engine/render/RenderTexture.h"
 #include "engine/scene/Scene.h"
 
 #include <utility>
 
 namespace engine {
-
-class RenderTexture;
 
 // A scene that animates the change from the running scene (outgoing) to another (incoming) over a
 // duration, then replaces itself with the incoming scene. The director runs it like any scene; the
@@ -85,8 +84,9 @@ class TransitionScene : public Scene {
     float m_progress = 0;
     bool m_isInSceneOnTop = true;
     bool m_finished = false;
-    bool m_touchWasEnabled = true;
     bool m_captureFailed = false;
+    // Set once the director was asked to show the incoming scene in this transition's place.
+    bool m_handedOver = false;
 };
 
 } // namespace engine

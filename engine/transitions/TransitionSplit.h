@@ -1,10 +1,9 @@
 #pragma once
 
+#include "engine/render/RenderTexture.h"
 #include "engine/transitions/TransitionScene.h"
 
 namespace engine {
-
-class RenderTexture;
 
 // The outgoing scene splits into three columns (or rows) that slide off in alternate directions;
 // then the incoming scene's columns (rows) slide back together.

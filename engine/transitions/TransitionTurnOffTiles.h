@@ -1,12 +1,11 @@
 #pragma once
 
+#include "engine/render/RenderTexture.h"
 #include "engine/transitions/TransitionScene.h"
 
 #include <vector>
 
 namespace engine {
-
-class RenderTexture;
 
 // The outgoing scene's tiles switch off one by one in a shuffled order, uncovering the incoming
 // scene. The order comes from a fixed seed, so every run looks the same.

@@ -1,0 +1,121 @@
+#include "TransitionFixture.h"
+
+#include "engine/transitions/TransitionCrossFade.h"
+#include "engine/transitions/TransitionFadeTiles.h"
+#include "engine/transitions/TransitionMoveIn.h"
+#include "engine/transitions/TransitionPageTurn.h"
+#include "engine/transitions/TransitionRadial.h"
+#include "engine/transitions/TransitionTurnOffTiles.h"
+
+namespace transitiontest {
+namespace {
+
+class TransitionPixels : public TransitionTest {
+  protected:
+    // Starts the transition (1 s) and draws frames until its progress reaches `at`; m_frame then
+    // holds that frame.
+    void runTo(TransitionScene* transition, float at) {
+        ASSERT_NE(transition, nullptr);
+        Director::getInstance()->replaceScene(transition);
+        frame();
+        for (int i = 0; i < 120 && transition->getProgress() + 1e-4f < at; ++i)
+            frame(true);
+        ASSERT_NEAR(transition->getProgress(), at, 0.02f);
+    }
+
+    // How many of a grid of sample points show red, blue and something else.
+    struct Census {
+        int red = 0, blue = 0, other = 0;
+    };
+    Census census() const {
+        Census c;
+        for (float y = 4; y < kHeight; y += 8)
+            for (float x = 4; x < kWidth; x += 8) {
+                const Color4B p = pixel(x, y);
+                if (near(p, kRed))
+                    ++c.red;
+                else if (near(p, kBlue))
+                    ++c.blue;
+                else
+                    ++c.other;
+            }
+        return c;
+    }
+};
+
+TEST_F(TransitionPixels, CrossFadeMidpointMixesTheColours) {
+    runTo(TransitionCrossFade::create(1, m_in.get()), 0.5f);
+    const Color4B mid = pixel(kWidth / 2, kHeight / 2);
+    EXPECT_TRUE(near(mid, Color4B(128, 0, 127, 255), 10)) << str(mid);
+    EXPECT_TRUE(near(pixel(3, 3), mid, 2)) << "the fade is even over the screen";
+}
+
+TEST_F(TransitionPixels, MoveInMidpointShowsBothScenes) {
+    runTo(TransitionMoveIn::create(1, m_in.get(), TransitionEdge::Left), 0.5f);
+    // Eased out, the incoming scene has covered about 70 % of the width from the left.
+    EXPECT_TRUE(near(pixel(kWidth * 0.2f, kHeight / 2), kBlue)) << str(pixel(kWidth * 0.2f, kHeight / 2));
+    EXPECT_TRUE(near(pixel(kWidth * 0.9f, kHeight / 2), kRed)) << str(pixel(kWidth * 0.9f, kHeight / 2));
+}
+
+TEST_F(TransitionPixels, RadialWipesSweepTheirOwnWay) {
+    // Half-way the hand points straight down: one half of the outgoing scene is left.
+    runTo(TransitionRadial::create(1, m_in.get(), TransitionRadial::Sweep::Clockwise), 0.5f);
+    EXPECT_TRUE(near(pixel(kWidth * 0.25f, kHeight / 2), kRed)) << str(pixel(kWidth * 0.25f, kHeight / 2));
+    EXPECT_TRUE(near(pixel(kWidth * 0.75f, kHeight / 2), kBlue)) << str(pixel(kWidth * 0.75f, kHeight / 2));
+}
+
+TEST_F(TransitionPixels, CounterClockwiseRadialKeepsTheRightHalf) {
+    runTo(TransitionRadial::create(1, m_in.get(), TransitionRadial::Sweep::CounterClockwise), 0.5f);
+    EXPECT_TRUE(near(pixel(kWidth * 0.25f, kHeight / 2), kBlue)) << str(pixel(kWidth * 0.25f, kHeight / 2));
+    EXPECT_TRUE(near(pixel(kWidth * 0.75f, kHeight / 2), kRed)) << str(pixel(kWidth * 0.75f, kHeight / 2));
+}
+
+TEST_F(TransitionPixels, TilesTurnOffAboutHalfWayThrough) {
+    runTo(TransitionTurnOffTiles::create(1, m_in.get()), 0.5f);
+    const Census c = census();
+    const int total = c.red + c.blue + c.other;
+    EXPECT_NEAR(c.red, total / 2, total / 8);
+    EXPECT_NEAR(c.blue, total / 2, total / 8);
+}
+
+TEST_F(TransitionPixels, TileFadeTowardTopRightClearsTheBottomLeftFirst) {
+    runTo(TransitionFadeTiles::create(1, m_in.get(), TransitionFadeTiles::Toward::TopRight), 0.5f);
+    EXPECT_TRUE(near(pixel(3, 3), kBlue)) << str(pixel(3, 3));
+    EXPECT_TRUE(near(pixel(kWidth - 3, kHeight - 3), kRed)) << str(pixel(kWidth - 3, kHeight - 3));
+}
+
+TEST_F(TransitionPixels, PageTurnMidpointShowsACurl) {
+    runTo(TransitionPageTurn::create(1, m_in.get(), false), 0.5f);
+    // The lifted corner uncovers the incoming scene; the far side of the page still lies flat.
+    EXPECT_TRUE(near(pixel(kWidth - 3, 3), kBlue)) << str(pixel(kWidth - 3, 3));
+    EXPECT_TRUE(near(pixel(3, kHeight - 3), kRed)) << str(pixel(3, kHeight - 3));
+    // The roll is shaded: red pixels darker than the flat page.
+    const Census c = census();
+    EXPECT_GT(c.red, 0);
+    EXPECT_GT(c.blue, 0);
+    EXPECT_GT(c.other, 10) << "no shaded curl";
+    int shadedRed = 0;
+    for (float y = 4; y < kHeight; y += 8)
+        for (float x = 4; x < kWidth; x += 8) {
+            const Color4B p = pixel(x, y);
+            if (p.r > 60 && p.r < 235 && p.g < 20 && p.b < 20) ++shadedRed;
+        }
+    EXPECT_GT(shadedRed, 5);
+}
+
+TEST_F(TransitionPixels, PageTurnBackwardsRollsTheIncomingPageIn) {
+    runTo(TransitionPageTurn::create(1, m_in.get(), true), 0.5f);
+    // Backwards the incoming (blue) page is the one that curls, over the outgoing one.
+    EXPECT_TRUE(near(pixel(kWidth - 3, 3), kRed)) << str(pixel(kWidth - 3, 3));
+    EXPECT_TRUE(near(pixel(3, kHeight - 3), kBlue)) << str(pixel(3, kHeight - 3));
+    int shadedBlue = 0;
+    for (float y = 4; y < kHeight; y += 8)
+        for (float x = 4; x < kWidth; x += 8) {
+            const Color4B p = pixel(x, y);
+            if (p.b > 60 && p.b < 235 && p.r < 20 && p.g < 20) ++shadedBlue;
+        }
+    EXPECT_GT(shadedBlue, 5);
+}
+
+} // namespace
+} // namespace transitiontest
