@@ -1,20 +1,19 @@
 #include "player/document/AttributeMap.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstring>
-
-namespace {
-
-bool nameLess(const std::pair<const char*, const char*>& a, const std::pair<const char*, const char*>& b) {
-    return std::strcmp(a.first, b.first) < 0;
-}
-
-} // namespace
 
 void AttributeMap::add(const char* name, const char* value) {
     if (!name) return;
-    m_entries.emplace_back(name, value ? value : "");
-    m_sorted = m_entries.size() <= 1;
+    // Names longer than any attribute an author writes still hash and compare correctly; only the
+    // stored length saturates.
+    const size_t length = std::strlen(name);
+    m_entries.push_back({AttributeKey::hashOf(name),
+                         static_cast<uint32_t>(std::min<size_t>(length, UINT32_MAX)), name,
+                         value ? value : ""});
+    m_indexed = false;
 }
 
 void AttributeMap::addCopy(std::string_view name, std::string_view value) {
@@ -26,34 +25,79 @@ void AttributeMap::addCopy(std::string_view name, std::string_view value) {
 void AttributeMap::clear() {
     m_entries.clear();
     m_copies.clear();
-    m_sorted = true;
+    m_index.clear();
+    m_distinct = 0;
+    m_indexed = true;
 }
 
-void AttributeMap::sortIfNeeded() const {
-    if (m_sorted) return;
-    // Stable, so that among equal names the first one given stays first and is the one kept.
-    std::stable_sort(m_entries.begin(), m_entries.end(), nameLess);
-    auto last = std::unique(m_entries.begin(), m_entries.end(),
-                            [](const auto& a, const auto& b) { return std::strcmp(a.first, b.first) == 0; });
-    m_entries.erase(last, m_entries.end());
-    m_sorted = true;
+void AttributeMap::indexIfNeeded() const {
+    if (m_indexed) return;
+    size_t slots = 16;
+    while (slots < m_entries.size() * 2)
+        slots *= 2;
+    m_index.assign(slots, -1);
+    m_distinct = 0;
+    const size_t mask = slots - 1;
+    for (size_t i = 0; i < m_entries.size(); ++i) {
+        const Entry& e = m_entries[i];
+        for (size_t slot = e.hash & mask;; slot = (slot + 1) & mask) {
+            const int32_t at = m_index[slot];
+            if (at < 0) {
+                m_index[slot] = static_cast<int32_t>(i);
+                ++m_distinct;
+                break;
+            }
+            const Entry& other = m_entries[static_cast<size_t>(at)];
+            // The same name again: the first value given stays.
+            if (other.hash == e.hash && other.length == e.length && std::strcmp(other.name, e.name) == 0)
+                break;
+        }
+    }
+    m_indexed = true;
+}
+
+const char* AttributeMap::find(const char* name, uint32_t hash, uint32_t length) const {
+    indexIfNeeded();
+    if (m_index.empty()) return nullptr;
+    const size_t mask = m_index.size() - 1;
+    for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+        const int32_t at = m_index[slot];
+        if (at < 0) return nullptr;
+        const Entry& e = m_entries[static_cast<size_t>(at)];
+        if (e.hash == hash && e.length == length && std::memcmp(e.name, name, length) == 0) return e.value;
+    }
 }
 
 const char* AttributeMap::find(const char* name) const {
     if (!name) return nullptr;
-    sortIfNeeded();
-    auto it = std::lower_bound(m_entries.begin(), m_entries.end(), std::make_pair(name, ""), nameLess);
-    if (it == m_entries.end() || std::strcmp(it->first, name) != 0) return nullptr;
-    return it->second;
+    const size_t length = std::strlen(name);
+    return length > UINT32_MAX ? nullptr
+                               : find(name, AttributeKey::hashOf(name), static_cast<uint32_t>(length));
 }
 
 size_t AttributeMap::size() const {
-    sortIfNeeded();
-    return m_entries.size();
+    indexIfNeeded();
+    return m_distinct;
+}
+
+std::vector<const AttributeMap::Entry*> AttributeMap::byName() const {
+    indexIfNeeded();
+    std::vector<const Entry*> entries;
+    entries.reserve(m_distinct);
+    for (int32_t at : m_index) {
+        if (at >= 0) entries.push_back(&m_entries[static_cast<size_t>(at)]);
+    }
+    std::sort(entries.begin(), entries.end(),
+              [](const Entry* a, const Entry* b) { return std::strcmp(a->name, b->name) < 0; });
+    return entries;
 }
 
 const char* valueForKey(const char* key, const AttributeMap* map) {
-    if (!map) return "";
-    const char* value = map->find(key);
+    const char* value = map ? map->find(key) : nullptr;
+    return value ? value : "";
+}
+
+const char* valueForKey(const AttributeKey& key, const AttributeMap* map) {
+    const char* value = map ? map->find(key) : nullptr;
     return value ? value : "";
 }

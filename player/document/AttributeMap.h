@@ -1,10 +1,34 @@
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
+
+// A name the record builders look up, hashed when the program is compiled: a builder asks for far
+// more names than an element has, so a lookup must cost little more than one hash probe.
+struct AttributeKey {
+    static constexpr uint32_t hashOf(const char* name) {
+        uint32_t h = 2166136261u; // FNV-1a
+        for (; *name; ++name)
+            h = (h ^ static_cast<unsigned char>(*name)) * 16777619u;
+        return h;
+    }
+
+    static constexpr uint32_t lengthOf(const char* name) {
+        uint32_t n = 0;
+        while (name[n])
+            ++n;
+        return n;
+    }
+
+    consteval AttributeKey(const char* key) : name(key), hash(hashOf(key)), length(lengthOf(key)) {}
+
+    const char* name;
+    uint32_t hash;
+    uint32_t length;
+};
 
 // The attributes and properties of one document element, by name. The first value given for a
 // name is the one kept. Names and values given to add() are borrowed: the document reader's map
@@ -16,28 +40,41 @@ class AttributeMap {
     void addCopy(std::string_view name, std::string_view value);
     void clear();
 
-    // The value stored under `name`, or null when there is none.
+    // The value stored under the name, or null when there is none.
     const char* find(const char* name) const;
+    const char* find(const AttributeKey& key) const { return find(key.name, key.hash, key.length); }
     // Distinct names in the map.
     size_t size() const;
     bool empty() const { return m_entries.empty(); }
 
-    // Calls f(name, value) for each name in name order.
+    // Calls f(name, value) for each distinct name in name order.
     template <class F> void forEach(F&& f) const {
-        sortIfNeeded();
-        for (const auto& [name, value] : m_entries)
-            f(name, value);
+        for (const Entry* e : byName())
+            f(e->name, e->value);
     }
 
   private:
-    void sortIfNeeded() const;
+    struct Entry {
+        uint32_t hash;
+        uint32_t length;
+        const char* name;
+        const char* value;
+    };
 
-    // Entries in arrival order until the first lookup, then sorted by name with later duplicates
-    // dropped. Sorting once per element keeps a map of thousands of attributes at n log n.
-    mutable std::vector<std::pair<const char*, const char*>> m_entries;
-    mutable bool m_sorted = true;
+    const char* find(const char* name, uint32_t hash, uint32_t length) const;
+    // Builds the hash index over the entries, once per filled map.
+    void indexIfNeeded() const;
+    std::vector<const Entry*> byName() const;
+
+    // Entries in arrival order; the index is an open-addressing table of entry positions (-1 for
+    // a free slot) holding the first entry of each name.
+    std::vector<Entry> m_entries;
+    mutable std::vector<int32_t> m_index;
+    mutable size_t m_distinct = 0;
+    mutable bool m_indexed = true;
     std::deque<std::string> m_copies;
 };
 
 // The value stored under `key`, or the empty text when the key is absent or the map is null.
 const char* valueForKey(const char* key, const AttributeMap* map);
+const char* valueForKey(const AttributeKey& key, const AttributeMap* map);

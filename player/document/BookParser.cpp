@@ -37,7 +37,9 @@ bool isEmpty(const char* text) {
 // The resource directory followed by the text, or null for an empty text.
 PropertyText resourcePath(const char* text) {
     if (isEmpty(text)) return nullptr;
-    return PropertyText(engine::FileUtils::getInstance()->getResourceDirectory() + text);
+    std::string path = engine::FileUtils::getInstance()->getResourceDirectory();
+    path += text;
+    return PropertyText(std::move(path));
 }
 
 // Repeat counts beyond what an author can mean are read as "forever".
@@ -209,7 +211,7 @@ LumekoObjectProperties* BookParser::objectPropertiesOfTypeWithAttributes(LumekoE
 }
 
 BookProperties* BookParser::bookPropertiesWithAttributes(const AttributeMap* map) {
-    auto value = [map](const char* key) { return valueForKey(key, map); };
+    auto value = [map](AttributeKey key) { return valueForKey(key, map); };
     auto* book = new BookProperties();
     book->version = documentNumber(value("version"));
     book->resolutionWidth = documentInt(value("width"));
@@ -228,7 +230,7 @@ BookProperties* BookParser::bookPropertiesWithAttributes(const AttributeMap* map
 }
 
 PageProperties* BookParser::pagePropertiesWithAttributes(const AttributeMap* map, int layerCount) {
-    auto value = [map](const char* key) { return valueForKey(key, map); };
+    auto value = [map](AttributeKey key) { return valueForKey(key, map); };
     auto* page = new PageProperties();
     page->layerCount = layerCount;
     page->backgroundMusicPath = resourcePath(value("backgroundmusicPath"));
@@ -252,7 +254,7 @@ PageProperties* BookParser::pagePropertiesWithAttributes(const AttributeMap* map
 }
 
 NodeProperties* BookParser::nodePropertiesWithAttributes(const AttributeMap* map, int layer) {
-    auto value = [map](const char* key) { return valueForKey(key, map); };
+    auto value = [map](AttributeKey key) { return valueForKey(key, map); };
     auto* node = new NodeProperties();
     node->layer = layer;
     node->parentTag = isEmpty(value("parentId")) ? -1 : documentInt(value("parentId"));
@@ -325,7 +327,7 @@ namespace {
 
 // Particle emitter values, read only for particle actions, each as a number into its field.
 struct NumberField {
-    const char* attribute;
+    AttributeKey attribute;
     float ActionProperties::*field;
 };
 
@@ -381,18 +383,23 @@ int stateOrAny(const char* text) {
 } // namespace
 
 ActionProperties* BookParser::actionPropertiesWithAttributes(const AttributeMap* map) {
-    auto value = [map](const char* key) { return valueForKey(key, map); };
+    auto value = [map](AttributeKey key) { return valueForKey(key, map); };
     auto* action = new ActionProperties();
     action->setType(value("type"));
     // One attribute feeds the field of each kind that uses it: "to" is a page, a scale or a
     // percentage of opacity; "file" a sound or an animation's frame prefix.
-    action->destPageNumber = documentInt(value("to"));
+    const char* to = value("to");
+    const char* file = value("file");
+    const char* angle = value("angle");
+    const char* color = value("color");
+    const char* path = value("path");
+    action->destPageNumber = documentInt(to);
     action->delay = documentNumber(value("delay"));
     action->setEndPosition(documentNumber(value("x")), documentNumber(value("y")));
-    action->destScaleX = action->destScaleY = documentNumber(value("to"));
-    action->opacityTo = documentNumber(value("to")) / 100.0f;
-    action->angle = documentNumber(value("angle"));
-    action->soundPath = resourcePath(value("file"));
+    action->destScaleX = action->destScaleY = documentNumber(to);
+    action->opacityTo = documentNumber(to) / 100.0f;
+    action->angle = documentNumber(angle);
+    action->soundPath = resourcePath(file);
     action->successSoundPath = resourcePath(value("successSoundFile"));
     action->failSoundPath = resourcePath(value("failSoundFile"));
     action->soundPlayTime = documentNumber(value("playtime"));
@@ -402,7 +409,7 @@ ActionProperties* BookParser::actionPropertiesWithAttributes(const AttributeMap*
     action->setWillDoType(value("actionwill"));
     action->setShootableType(value("shootable"));
     action->setFramesSequence(value("sequence"));
-    action->locationPrefix = allocateChar(value("file"));
+    action->locationPrefix = allocateChar(file);
     action->rows = documentInt(value("row"));
     action->columns = documentInt(value("column"));
     action->startFrame = documentInt(value("startFrame"));
@@ -418,14 +425,14 @@ ActionProperties* BookParser::actionPropertiesWithAttributes(const AttributeMap*
     action->frameHeight = static_cast<float>(documentInt(value("frameHeight")));
     action->frameWidth = static_cast<float>(documentInt(value("frameWidth")));
     action->jumpHeight = documentNumber(value("height"));
-    if (action->type == ActionTypeWaddle) action->angle = documentNumber(value("angle"));
+    if (action->type == ActionTypeWaddle) action->angle = documentNumber(angle);
     const int repeat = clampedRepeat(documentInt(value("repeat")));
     action->repeat = repeat == 0 ? 1 : repeat;
     action->setFlipDirectionFromString(value("direction"));
-    action->setBackgroundColor(value("color"));
-    action->backgroundImage = allocateChar(value("path"));
-    action->setBrushColor(value("color"));
-    action->brushImage = allocateChar(value("path"));
+    action->setBackgroundColor(color);
+    action->backgroundImage = allocateChar(path);
+    action->setBrushColor(color);
+    action->brushImage = allocateChar(path);
     action->brushSizeMin = documentNumber(value("min"));
     action->brushSizeMax = documentNumber(value("max"));
     action->resilience = documentNumber(value("resilience"));

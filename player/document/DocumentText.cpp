@@ -145,7 +145,8 @@ void appendDocumentFrameList(const char* text, std::vector<int>& frames) {
 bool findVocabularyValue(std::span<const VocabularyWord> words, const char* text, int& value) {
     if (!text) text = "";
     for (const VocabularyWord& w : words) {
-        if (std::strcmp(w.word, text) == 0) {
+        // The first letter settles most misses without a call.
+        if (w.word[0] == text[0] && std::strcmp(w.word, text) == 0) {
             value = w.value;
             return true;
         }

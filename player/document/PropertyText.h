@@ -15,6 +15,7 @@ class PropertyText {
     // Null for a null or empty text.
     PropertyText(const char* text);
     explicit PropertyText(std::string_view text);
+    explicit PropertyText(std::string&& text);
 
     // Null when there is no text; otherwise valid as long as any holder lives.
     const char* get() const { return m_text ? m_text->c_str() : nullptr; }
