@@ -34,9 +34,16 @@ Renderer* renderer() {
 
 } // namespace
 
-RenderTexture::RenderTexture() = default;
+RenderTexture::RenderTexture() {
+    NotificationCenter& center = NotificationCenter::shared();
+    center.addObserver(
+        this, [this](Ref*) { handleComeToBackground(); }, kEventComeToBackground);
+    center.addObserver(
+        this, [this](Ref*) { handleComeToForeground(); }, kEventComeToForeground);
+}
 
 RenderTexture::~RenderTexture() {
+    NotificationCenter::shared().removeAllObservers(this);
     deleteFramebuffer();
 }
 
