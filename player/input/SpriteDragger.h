@@ -1,0 +1,65 @@
+#pragma once
+
+#include "engine/base/Types.h"
+
+namespace engine {
+class Touch;
+} // namespace engine
+
+class ActionProperties;
+class LumekoObject;
+class LumekoSprite;
+
+// The drag state of one sprite and the steps that move it: following the finger, pinching with
+// two fingers, holding it inside an area with an elastic margin, snapping it into magnetic areas,
+// freezing it, and gliding it back into its area after release. The sprite owns its dragger; the
+// dragger only borrows the sprite. Record pointers point into the book's record tree (owned by the
+// book manager). GL thread only.
+class SpriteDragger {
+  public:
+    explicit SpriteDragger(LumekoSprite& sprite);
+
+    // Start of every activation of the sprite's actions.
+    void startDragging();
+    // One drag step for one drag record; the touch may be null (releases offered without one).
+    void activateDragActionWithInfo(int trigger, ActionProperties* action, engine::Touch* touch);
+    // Area and margin handling of one drag step.
+    void constraintDrag(int trigger, ActionProperties* action, engine::Touch* touch, LumekoObject* target);
+    void magneticMotion(float overshootX, float overshootY, ActionProperties* action);
+    // Once, at the end of an activation that met a drag record: the sprite takes `dragPosition`.
+    void endDragging(ActionProperties* action);
+    void setPositionByDrag(LumekoObject* target, engine::Point p);
+    void setPositionByDragX(LumekoObject* target, float x);
+    void setPositionByDragY(LumekoObject* target, float y);
+    // The way back from where the sprite stands into the record's area (nothing unless running).
+    void setOverArea(ActionProperties* action);
+    void setSpringStartPosition();
+    bool isExceedSpring(ActionProperties* action) const;
+    // One frame of the glide of a released sprite; the page scene's tick calls it.
+    void glideStep(float dt);
+
+    // --- drag state, in the order the sprite declares it ----------------------------------------
+    float pinchDistance = 0;
+    float pinchAngle = 0;
+    engine::Point pinchCentre;
+    engine::Point previousTouchPoint;
+    bool pinchStart = false;
+    engine::Point springStartPosition;
+    engine::Point glideVelocity;
+    float closestOvershoot = 0;
+    float closestMagnet = 0;
+    bool frozen = false;
+    bool freezeOnRelease = false;
+    bool stateChangePending = false;
+    bool magnetCaught = false;
+    bool magnetFrozen = false;
+    // Not owned: records of the book's record tree.
+    ActionProperties* lastMagnet = nullptr;
+    ActionProperties* candidateMagnet = nullptr;
+    engine::Point dragPosition;
+    bool dragPositionSet = false;
+    bool inBand = false;
+
+  private:
+    LumekoSprite& m_sprite;
+};
