@@ -410,6 +410,8 @@ ActionProperties* BookParser::actionPropertiesWithAttributes(const AttributeMap*
     action->setShootableType(value("shootable"));
     action->setFramesSequence(value("sequence"));
     action->locationPrefix = allocateChar(file);
+    // The text a set-text action shows on its text object.
+    action->text = allocateChar(value("text"));
     action->rows = documentInt(value("row"));
     action->columns = documentInt(value("column"));
     action->startFrame = documentInt(value("startFrame"));
