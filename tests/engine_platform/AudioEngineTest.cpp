@@ -25,8 +25,10 @@ void put32(std::vector<unsigned char>& v, uint32_t x) {
     put16(v, static_cast<uint16_t>(x & 0xffff));
     put16(v, static_cast<uint16_t>(x >> 16));
 }
+// Byte by byte: the range insert trips a false overflow warning of the optimiser.
 void putTag(std::vector<unsigned char>& v, const char* tag) {
-    v.insert(v.end(), tag, tag + 4);
+    for (int i = 0; i < 4; ++i)
+        v.push_back(static_cast<unsigned char>(tag[i]));
 }
 
 // A mono 16-bit PCM sine wave as a complete RIFF/WAVE file.
