@@ -17,6 +17,13 @@ class LumekoSprite;
 // book manager). GL thread only.
 class SpriteDragger {
   public:
+    // How a drag record holds the sprite in its area (the record's `restrictedType`).
+    static constexpr int kUnrestricted = 0;
+    static constexpr int kRestricted = 1;
+    static constexpr int kMagnetic = 2;
+    static constexpr int kMagneticFreeze = 3;
+    static constexpr int kFreeze = 4;
+
     explicit SpriteDragger(LumekoSprite& sprite);
 
     // Start of every activation of the sprite's actions.
@@ -61,5 +68,18 @@ class SpriteDragger {
     bool inBand = false;
 
   private:
+    // The object a drag record moves: -1 the sprite, -2 the page, else the page's object of that tag.
+    LumekoObject* dragTarget(const ActionProperties* action) const;
+    // Where the target goes for this finger; false when the touch is none of a pinch's two.
+    bool followTouch(engine::Touch* touch, const ActionProperties* action, LumekoObject* target,
+                     engine::Point& position);
+    bool pinch(engine::Touch* touch, const ActionProperties* action, LumekoObject* target,
+               engine::Point& position);
+    void recordPinch(float distance, float angle, engine::Point centre, engine::Point touchPoint);
+    // The glide has brought the sprite home: it takes the drag record's next state.
+    void arriveInState(int nextState);
+    void refuseBodyDrag();
+
     LumekoSprite& m_sprite;
+    bool m_bodyDragLogged = false;
 };
