@@ -1,7 +1,10 @@
 #pragma once
 
+#include "engine/base/RefPtr.h"
 #include "player/objects/LumekoObject.h"
 
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,11 +14,13 @@ class Touch;
 } // namespace engine
 
 class ActionList;
+class LumekoAction;
+class SpriteDragger;
 
 // The page object with a picture: image and animated sprites and texts (a text's label is its
-// picture). This file holds what building and running a page needs of it: the picture, the
-// authored place, the action list and its queries, the touches it holds and the sensor state.
-// Hit testing and the trigger walk belong to the touch and action subsystems.
+// picture). It answers whether a touch hits it (optionally pixel-exact against the transparent
+// parts of the picture), decides which of its actions a trigger starts, holds the touches that
+// landed on it and hands drag records to its dragger. GL thread only.
 class LumekoSprite : public LumekoObject {
   public:
     LumekoSprite();
@@ -47,6 +52,19 @@ class LumekoSprite : public LumekoObject {
         m_rows = rows;
     }
 
+    // --- hit testing ----------------------------------------------------------------------------
+    // False for a hidden or fully transparent sprite and outside the picture's rectangle (its
+    // edges are inside); with pixelHitTest also on pixels whose alpha is 0.
+    bool containsTouchLocation(engine::Touch* touch) override;
+    // The point is in the picture's own space (bottom-left origin). The first call renders the
+    // sprite once off-screen to learn its alpha; later picture changes are not seen. False for
+    // pictures without alpha and for points off the map.
+    bool isPixelTransparentAt(engine::Point p);
+    // The touch as a fraction of the scaled picture, from its bottom-left corner.
+    engine::Point convertTouchToAnchor(engine::Touch* touch) const;
+    // The same fraction of this picture, in world coordinates.
+    engine::Point convertAchorToWorldLocation(engine::Point anchor) const;
+
     // --- actions --------------------------------------------------------------------------------
     // Appends every action of the list (not owned: the element record owns them).
     void setActions(const ActionList& actions);
@@ -57,16 +75,33 @@ class LumekoSprite : public LumekoObject {
     bool isRunableSpecificAction(int actionType) const;
     ActionProperties* getRuningSpecificActionProperties(int actionType) const;
 
-    // One frame of the glide of a released dragged sprite; dragging fills it in.
-    virtual void glideStep(float dt) { (void)dt; }
+    bool activateActionsWithTriggerType(int trigger) override;
+    // Starts every action whose trigger and states match (moves first); drag records go to the
+    // dragger and never count. True when at least one action was handed to the action factory.
+    bool activateActionsWithInfo(int trigger, engine::Touch* touch) override;
+    // Starts the runners in order; all of one trigger were built before the first starts.
+    void runActions(const std::vector<engine::RefPtr<LumekoAction>>& actions);
+
+    // --- dragging -------------------------------------------------------------------------------
+    SpriteDragger& dragger() { return *m_dragger; }
+    const SpriteDragger& dragger() const { return *m_dragger; }
+    // The way back into the drag record's area from where the sprite stands now.
+    void setOverArea(ActionProperties* action);
+    // One frame of the glide of a released dragged sprite (the page scene's tick).
+    virtual void glideStep(float dt);
 
     // Fires the page-appeared trigger.
     void pageDidAppear() override;
 
     // --- touches and sensors --------------------------------------------------------------------
     std::vector<engine::Touch*>& getTouches() { return m_touches; }
+    const std::vector<engine::Touch*>& getTouches() const { return m_touches; }
     bool hasTouchId(engine::Touch* touch) const;
-    // Forgets the touch (null: every touch); when the last one goes, offers the last-touch trigger.
+    // Starts holding the touch (once).
+    void addTouchId(engine::Touch* touch);
+    // Forgets the touch (null: every touch). When the last one goes the sprite offers the
+    // last-touch trigger, and a dragged sprite that is not gliding gently back also the
+    // let-go-without-glide trigger. A touch the sprite does not hold changes nothing.
     void deleteTouchId(engine::Touch* touch);
     bool isInsideSensor() const { return m_isInsideSensor; }
     void setInsideSensor(bool inside) { m_isInsideSensor = inside; }
@@ -75,6 +110,13 @@ class LumekoSprite : public LumekoObject {
     void activateSensorActionWithInfo(int trigger, int sensorTag);
 
   private:
+    void bringMovesToFront();
+    ActionProperties* firstRestrictedDrag() const;
+    bool isDragRecordActive(const ActionProperties* action) const;
+    void spinBody(float angularVelocity);
+    void buildAlphaMap();
+    bool isGlidingGently(const ActionProperties* drag) const;
+
     std::string m_fileName;
     bool m_pixelHitTest = false;
     engine::Sprite* m_sprite = nullptr;
@@ -82,8 +124,15 @@ class LumekoSprite : public LumekoObject {
     engine::Point m_anchor;
     std::vector<ActionProperties*> m_actions;
     bool m_isInsideSensor = false;
+    // Held by identity; the engine keeps a touch alive until its end or cancel is delivered.
     std::vector<engine::Touch*> m_touches;
     int m_ownerTag = -1;
+    bool m_alphaMapBuilt = false;
+    std::vector<uint8_t> m_alphaMap;
+    unsigned int m_alphaMapMaxX = 0;
+    unsigned int m_alphaMapMaxY = 0;
+    unsigned int m_alphaMapRow = 0;
     int m_columns = 0;
     int m_rows = 0;
+    std::unique_ptr<SpriteDragger> m_dragger;
 };
