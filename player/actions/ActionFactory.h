@@ -89,7 +89,7 @@ class ActionFactory : public engine::Ref {
                                                                         const engine::Point* touchPoint);
 
     // The blink toggle: shows a hidden picture and hides a shown one (never a video or nothing).
-    void toggleVisibility(engine::Node* node, LumekoObject* target);
+    void toggleVisibility(engine::Node* node, int objectType);
 
   private:
     ActionFactory() = default;

@@ -1,7 +1,67 @@
 #include "player/actions/LumekoAction.h"
 
-#include "engine/actions/Action.h"
-#include "engine/actions/FiniteTimeAction.h"
+#include "engine/actions/CallFuncN.h"
+#include "engine/actions/Repeat.h"
+#include "engine/actions/RepeatForever.h"
+#include "engine/actions/Sequence.h"
+#include "engine/base/RefPtr.h"
+#include "engine/scene/Node.h"
+#include "jni/bridge/HostBridge.h"
+#include "player/book/Book.h"
+#include "player/book/TraceHook.h"
+#include "player/document/ActionProperties.h"
+#include "player/input/SpriteDragger.h"
+#include "player/objects/LumekoSprite.h"
+
+namespace {
+
+constexpr const char* kTag = "LumekoAction";
+// Books written for versions up to this one kept the touches of a sprite across a state change.
+constexpr float kTouchResetVersion = 1.5f;
+constexpr int kRestrictedArea = 1;
+
+// Float, swing and spring leave a body or joint in place after their action: their record stays
+// running so that it fires once.
+bool staysRunningAfterEnd(int type) {
+    return type == ActionTypeFloat || type == ActionTypeSwing || type == ActionTypeSpring;
+}
+
+float bookVersion() {
+    Book* book = Book::existingBook();
+    return book ? book->getVersion() : 0;
+}
+
+} // namespace
+
+namespace actiontrace {
+
+void built(const LumekoObject* spawner, int targetTag, int type) {
+    if (!TraceHook::hasSink()) return;
+    TraceHook::emit(
+        "action", {{"phase", "built"}, {"owner", spawner->getTag()}, {"target", targetTag}, {"type", type}});
+}
+
+void refused(const LumekoObject* spawner, int targetTag, int type, const char* reason) {
+    if (!TraceHook::hasSink()) return;
+    TraceHook::emit("action", {{"phase", "refused"},
+                               {"owner", spawner->getTag()},
+                               {"target", targetTag},
+                               {"type", type},
+                               {"reason", reason}});
+}
+
+void phase(const char* phase, int spawnerTag, int targetTag, int type) {
+    if (!TraceHook::hasSink()) return;
+    TraceHook::emit("action",
+                    {{"phase", phase}, {"owner", spawnerTag}, {"target", targetTag}, {"type", type}});
+}
+
+void stateChanged(int tag, int from, int to) {
+    if (!TraceHook::hasSink()) return;
+    TraceHook::emit("state", {{"tag", tag}, {"from", from}, {"to", to}});
+}
+
+} // namespace actiontrace
 
 LumekoAction::LumekoAction(ActionProperties* properties) : m_properties(properties) {}
 
@@ -14,18 +74,96 @@ LumekoAction* LumekoAction::create(ActionProperties* properties) {
 }
 
 void LumekoAction::setAction(engine::FiniteTimeAction* action, int repeat) {
-    (void)repeat;
-    m_action = action;
+    m_action = nullptr;
+    if (!action) return;
+    if (repeat == -1) {
+        // Endless: no end callback, so no state change and no follow-up ever.
+        auto* interval = dynamic_cast<engine::ActionInterval*>(action);
+        if (!interval) interval = engine::Sequence::create({action});
+        m_action = engine::RepeatForever::create(interval);
+        return;
+    }
+    if (repeat < 1) return;
+    engine::FiniteTimeAction* body = repeat == 1 ? action : engine::Repeat::create(action, unsigned(repeat));
+    // The call-function holds this object: it lives exactly as long as its engine action.
+    engine::RefPtr<LumekoAction> self(this);
+    auto* end = engine::CallFuncN::create([self](engine::Node*) { self->actionDidFinish(0); });
+    m_action = engine::Sequence::create({body, end});
 }
 
-void LumekoAction::run() {}
+void LumekoAction::run() {
+    if (!m_properties || !m_targetObject || !m_action) return;
+    if (m_properties->isRunning && !m_properties->canRunWhileRunning) {
+        actiontrace::phase("dropped", m_spawnerTag, m_targetObject->getTag(), m_properties->type);
+        return;
+    }
+    if (!m_targetObject->node()) {
+        printDebugLogJNI(
+            kTag, ("target " + std::to_string(m_targetObject->getTag()) + " has no node to act on").c_str());
+        return;
+    }
+    m_properties->isRunning = true;
+    m_targetObject->addRunningAction(m_action, m_properties);
+    actiontrace::phase("start", m_spawnerTag, m_targetObject->getTag(), m_properties->type);
+    m_targetObject->runAction(m_action);
+}
 
 void LumekoAction::actionDidFinish(float unused) {
     (void)unused;
+    LumekoObject* target = m_targetObject;
+    if (!target || !m_properties) return;
+    // Keeps this object alive while stopping the action lets go of the call-function.
+    engine::RefPtr<LumekoAction> self(this);
+    cleanUpAfterKind();
+    if (engine::Node* node = target->node()) node->setVisible(true);
+    if (!staysRunningAfterEnd(m_properties->type)) {
+        m_properties->isRunning = false;
+        target->stopAction(m_properties);
+    }
+    if (engine::Node* node = target->node()) node->setVertexZ(0);
+    actiontrace::phase("end", m_spawnerTag, target->getTag(), m_properties->type);
+    if (m_nextState > 0 && m_properties->isPuzzlePiece == 0) changeState();
 }
 
-void LumekoAction::cleanUpAfterKind() {}
+void LumekoAction::cleanUpAfterKind() {
+    auto* sprite = dynamic_cast<LumekoSprite*>(m_targetObject);
+    if (!sprite) return;
+    switch (m_properties->type) {
+    case ActionTypeWaddle:
+        sprite->setWaddleNum(sprite->getWaddleNum() - 1);
+        if (engine::Node* node = sprite->node()) node->setRotation(sprite->getBeforeWaddlAngle());
+        break;
+    case ActionTypeMove:
+        if (ActionProperties* drag = sprite->getRuningSpecificActionProperties(ActionTypeDrag))
+            sprite->setOverArea(drag);
+        break;
+    default:
+        break;
+    }
+}
 
-void LumekoAction::changeState() {}
+void LumekoAction::changeState() {
+    LumekoObject* target = m_targetObject;
+    const int from = target->state();
+    auto* sprite = dynamic_cast<LumekoSprite*>(target);
+    if (sprite && from != m_nextState && bookVersion() > kTouchResetVersion) sprite->deleteTouchId(nullptr);
+    target->setState(m_nextState);
+    actiontrace::stateChanged(target->getTag(), from, m_nextState);
+    // The chain: the target's state-change actions start now, inside this callback.
+    target->activateActionsWithInfo(TriggerStateChanged, nullptr);
+    reevaluateDragAreas();
+}
 
-void LumekoAction::reevaluateDragAreas() {}
+void LumekoAction::reevaluateDragAreas() {
+    auto* sprite = dynamic_cast<LumekoSprite*>(m_targetObject);
+    if (!sprite || !sprite->isRunableSpecificAction(ActionTypeDrag)) return;
+    sprite->dragger().frozen = false;
+    // Walk a copy: a drag area check may fire actions that change the list.
+    const std::vector<ActionProperties*> actions = sprite->getActions();
+    for (ActionProperties* record : actions) {
+        if (!record || record->type != ActionTypeDrag) continue;
+        if (record->localState != -1 && record->localState != m_nextState) continue;
+        sprite->setOverArea(record);
+        if (record->restrictedType == kRestrictedArea) break;
+    }
+}

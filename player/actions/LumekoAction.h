@@ -1,7 +1,6 @@
 #pragma once
 
 #include "engine/base/Ref.h"
-#include "engine/base/RefPtr.h"
 
 namespace engine {
 class Action;
@@ -33,7 +32,10 @@ class LumekoAction : public engine::Ref {
     void setTargetObject(LumekoObject* target) { m_targetObject = target; }
     int getNextState() const { return m_nextState; }
     void setNextState(int state) { m_nextState = state; }
-    engine::Action* getAction() const { return m_action.get(); }
+    int getSpawnerTag() const { return m_spawnerTag; }
+    void setSpawnerTag(int tag) { m_spawnerTag = tag; }
+    // The finished action; it belongs to the frame's pool until run() hands it to the target.
+    engine::Action* getAction() const { return m_action; }
 
     // What the call-function at the end of the action calls; the argument is unused.
     void actionDidFinish(float unused);
@@ -46,8 +48,16 @@ class LumekoAction : public engine::Ref {
     ActionProperties* m_properties = nullptr;
     LumekoObject* m_targetObject = nullptr;
     int m_nextState = 0;
-    // Held until run() hands the action to the target; the end callback holds this object, so
-    // holding the action afterwards would keep both alive for ever.
-    engine::RefPtr<engine::Action> m_action;
-    engine::Action* m_runningAction = nullptr;
+    int m_spawnerTag = 0;
+    // Not owned: the end callback at its end holds this object, so owning it would keep both alive
+    // for ever. It lives in the frame's pool until run() gives it to the target's node.
+    engine::Action* m_action = nullptr;
 };
+
+// The "action" and "state" events of the trace, so an author can follow a chain of actions.
+namespace actiontrace {
+void built(const LumekoObject* spawner, int targetTag, int type);
+void refused(const LumekoObject* spawner, int targetTag, int type, const char* reason);
+void phase(const char* phase, int spawnerTag, int targetTag, int type);
+void stateChanged(int tag, int from, int to);
+} // namespace actiontrace
