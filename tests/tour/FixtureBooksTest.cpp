@@ -1,0 +1,275 @@
+#include "PlayerRun.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const Rgb kBackdrop{0xe0, 0xe0, 0xe0};
+const Rgb kBar{0xd0, 0x20, 0x20};
+const Rgb kDot{0x20, 0xa0, 0x40};
+const Rgb kRed{0xff, 0, 0}, kGreen{0, 0xff, 0}, kBlue{0, 0, 0xff}, kYellow{0xff, 0xff, 0};
+
+// Plays one of the fixture books of tests/books/ in a scratch folder of its own.
+class FixtureBook : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        m_dir = fs::temp_directory_path() / ("lumeko-tour-" + std::to_string(getpid()) + "-" + info->name());
+        fs::remove_all(m_dir);
+        fs::create_directories(m_dir);
+    }
+    void TearDown() override {
+        if (!HasFailure()) fs::remove_all(m_dir);
+    }
+
+    std::string shot(const std::string& name) const { return (m_dir / (name + ".png")).string(); }
+    Screenshot load(const std::string& name) const {
+        Screenshot s;
+        EXPECT_TRUE(s.load(shot(name))) << shot(name);
+        return s;
+    }
+    PlayerRun play(const std::string& book, const std::string& script) const {
+        PlayerRun run =
+            PlayerRun::play(std::string(LUMEKO_SOURCE_DIR) + "/tests/books/" + book, script, m_dir.string());
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_TRUE(run.traceValid);
+        return run;
+    }
+
+    fs::path m_dir;
+};
+
+double timeOf(const JsonValue* e) {
+    return e ? (*e)["t"].number : -1;
+}
+int frameOf(const JsonValue* e) {
+    return e ? static_cast<int>((*e)["frame"].number) : -1;
+}
+
+// A press at (x, y), a move by (dx, dy) after `frames` frames, and the release there.
+std::string gesture(int x, int y, int dx, int dy, int frames) {
+    std::ostringstream s;
+    s << "wait 0.2\ndown 1 " << x << ' ' << y << "\nframes " << frames << "\nmove 1 " << x + dx << ' '
+      << y + dy << "\nframes 1\nup 1 " << x + dx << ' ' << y + dy << "\nwait 0.3\n";
+    return s.str();
+}
+
+} // namespace
+
+// A finger that moves less than 10 units of the picture it went down on is still a tap; the units
+// are the picture's own, so on a picture shown at scale 2 a move of 15 screen points is a tap too.
+TEST_F(FixtureBook, TapOrReleaseDependsOnTheMoveInThePicturesUnits) {
+    struct Case {
+        int tag, x, y, move;
+        bool tap;
+    };
+    const Case cases[] = {
+        {2, 200, 384, 5, true},   {2, 200, 384, 15, false}, {3, 500, 384, 15, true},
+        {3, 500, 384, 25, false}, {2, 200, 384, 9, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("tag " + std::to_string(c.tag) + " moved " + std::to_string(c.move));
+        PlayerRun run = play("touch_rules", gesture(c.x, c.y, c.move, 0, 2));
+        EXPECT_EQ(run.startedTriggers(c.tag, 30).size(), c.tap ? 1u : 0u);
+        EXPECT_EQ(run.startedTriggers(c.tag, 21).size(), c.tap ? 0u : 1u)
+            << "a moved touch is released, not tapped";
+        EXPECT_EQ(run.actions(c.tag, "start", 25).size(), 1u) << "exactly one of the two waits runs";
+    }
+}
+
+// A move of 100 points 3 frames (0.05 s) after the last touch event is 2000 points per second, a
+// swipe; the same move after 6 frames (0.1 s) is 1000 points per second, none.
+TEST_F(FixtureBook, SwipesNeedMoreThan1500PointsPerSecond) {
+    struct Case {
+        const char* name;
+        int dx, dy, frames;
+        std::vector<int> offered; // the swipe triggers that started the pad's waits, in number order
+    };
+    const Case cases[] = {
+        {"right, 2000/s", 100, 0, 3, {40, 42}},          {"left, 2000/s", -100, 0, 3, {40, 41}},
+        {"up the screen, 2000/s", 0, -100, 3, {40, 43}}, {"down the screen, 2000/s", 0, 100, 3, {40, 44}},
+        {"diagonal: no direction", 100, -100, 3, {40}},  {"right, 1000/s", 100, 0, 6, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlayerRun run = play("touch_rules", gesture(800 - c.dx / 2, 384 - c.dy / 2, c.dx, c.dy, c.frames));
+        std::vector<int> offered;
+        for (int trigger = 40; trigger <= 44; ++trigger)
+            if (!run.startedTriggers(4, trigger).empty()) offered.push_back(trigger);
+        EXPECT_EQ(offered, c.offered);
+    }
+}
+
+TEST_F(FixtureBook, StateChangesChainActionsOneAfterTheOther) {
+    PlayerRun run =
+        play("chains", "wait 0.2\ntap 150 300\nwait 0.1\ntap 150 600\nwait 0.1\ntap 800 400\nwait 2\n");
+    const std::vector<std::pair<int, int>> chain = {{1, 2}, {2, 3}, {3, 4}};
+    EXPECT_EQ(run.states(10), chain);
+    const JsonValue* tapped = run.startedTriggers(10, 30).empty() ? nullptr : run.startedTriggers(10, 30)[0];
+    const JsonValue* b = run.firstState(10, 1, 2);
+    const JsonValue* c = run.firstState(10, 2, 3);
+    const JsonValue* d = run.firstState(10, 3, 4);
+    ASSERT_TRUE(tapped && b && c && d);
+    // Jump 0.3 s, move 0.4 s, wait 0.5 s: each link starts when the one before ends.
+    EXPECT_NEAR(timeOf(b) - timeOf(tapped), 0.3, 0.05);
+    EXPECT_NEAR(timeOf(c) - timeOf(b), 0.4, 0.05);
+    EXPECT_NEAR(timeOf(d) - timeOf(c), 0.5, 0.05);
+    auto movesStarted = run.actions(10, "start", 4);
+    ASSERT_EQ(movesStarted.size(), 1u);
+    EXPECT_EQ(frameOf(movesStarted[0]), frameOf(b))
+        << "the next link starts inside the end of the one before";
+    auto waitsStarted = run.actions(10, "start", 25);
+    ASSERT_EQ(waitsStarted.size(), 1u);
+    EXPECT_EQ(frameOf(waitsStarted[0]), frameOf(c));
+
+    // Repeated three times, the state changes once, at the very end.
+    const std::vector<std::pair<int, int>> once = {{1, 2}};
+    EXPECT_EQ(run.states(11), once);
+    const JsonValue* repeated = run.firstState(11, 1, 2);
+    ASSERT_FALSE(run.startedTriggers(11, 30).empty());
+    EXPECT_NEAR(timeOf(repeated) - timeOf(run.startedTriggers(11, 30)[0]), 0.6, 0.05);
+
+    // Repeated forever: never an end, never a state.
+    EXPECT_EQ(run.actions(12, "start", 21).size(), 1u);
+    EXPECT_TRUE(run.actions(12, "end").empty());
+    EXPECT_TRUE(run.states(12).empty());
+}
+
+namespace {
+// Mean x of the bar's red points on one row near its top end; -1 when there are none.
+double barCentreOnRow(const Screenshot& s, int y) {
+    double sum = 0;
+    int n = 0;
+    for (int x = 100; x < 400; ++x)
+        if (near(s.at(x, y), kBar)) {
+            sum += x;
+            ++n;
+        }
+    return n ? sum / n : -1;
+}
+} // namespace
+
+// Two overlapping waddles leave the bar at the angle it had before the first; a blink of count 3
+// in 1.2 s hides the dot every other 0.2 s and ends with it shown.
+TEST_F(FixtureBook, WaddlesRestoreTheAngleAndBlinksEndVisible) {
+    std::ostringstream script;
+    script << "wait 0.2\nscreenshot " << shot("rest")
+           << "\ntap 250 384\nwait 0.3\ntap 600 600\nwait 0.2\nscreenshot " << shot("mid1")
+           << "\nwait 0.15\nscreenshot " << shot("mid2") << "\nwait 1.5\nscreenshot " << shot("after")
+           << "\ntap 600 250\nwait 0.3\nscreenshot " << shot("blink1") << "\nwait 0.2\nscreenshot "
+           << shot("blink2") << "\nwait 0.2\nscreenshot " << shot("blink3") << "\nwait 0.8\nscreenshot "
+           << shot("blink4") << "\n";
+    PlayerRun run = play("waddle_blink", script.str());
+    EXPECT_EQ(run.actions(20, "end", 21).size(), 2u);
+
+    const int row = 300; // 16 points below the bar's top end (the bar spans 284..484)
+    const double rest = barCentreOnRow(load("rest"), row);
+    ASSERT_NEAR(rest, 249.5, 1.5);
+    const double mid1 = barCentreOnRow(load("mid1"), row), mid2 = barCentreOnRow(load("mid2"), row);
+    EXPECT_TRUE(std::abs(mid1 - rest) > 5 || std::abs(mid2 - rest) > 5)
+        << "the bar waddles: " << mid1 << ", " << mid2 << " against " << rest;
+    EXPECT_NEAR(barCentreOnRow(load("after"), row), rest, 1.0) << "back at its resting angle";
+    EXPECT_TRUE(near(load("after").at(225, 292), kBackdrop));
+    EXPECT_TRUE(near(load("after").at(275, 292), kBackdrop));
+
+    struct Blink {
+        const char* shot;
+        bool shown;
+    };
+    for (const Blink& b :
+         {Blink{"blink1", false}, Blink{"blink2", true}, Blink{"blink3", false}, Blink{"blink4", true}}) {
+        SCOPED_TRACE(b.shot);
+        Rgb centre = load(b.shot).at(600, 250);
+        EXPECT_TRUE(near(centre, b.shown ? kDot : kBackdrop)) << describe(centre);
+    }
+    auto ended = run.actions(22, "end", 27);
+    auto started = run.actions(22, "start", 27);
+    ASSERT_EQ(ended.size(), 1u);
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_NEAR(timeOf(ended[0]) - timeOf(started[0]), 1.2, 0.05);
+}
+
+// Sheet mode runs the given frames over the duration and keeps the last; sequence mode shows each
+// listed frame for the delay and puts back the frame it found.
+TEST_F(FixtureBook, SheetAndSequenceAnimationsOfAVersion2Book) {
+    std::ostringstream script;
+    script << "wait 0.2\nscreenshot " << shot("before") << "\ntap 200 300\nwait 0.1\nscreenshot "
+           << shot("sheet1") << "\nwait 0.2\nscreenshot " << shot("sheet2") << "\nwait 0.2\nscreenshot "
+           << shot("sheet3") << "\nwait 0.4\nscreenshot " << shot("sheetEnd")
+           << "\ntap 500 300\nwait 0.45\nscreenshot " << shot("seq1") << "\nwait 0.3\nscreenshot "
+           << shot("seq2") << "\nwait 0.45\nscreenshot " << shot("seqEnd") << "\n";
+    PlayerRun run = play("animation_modes", script.str());
+    struct Frame {
+        const char* shot;
+        int x;
+        Rgb colour;
+    };
+    const Frame frames[] = {
+        {"before", 200, kRed},    {"before", 500, kRed},      {"sheet1", 200, kGreen}, {"sheet2", 200, kBlue},
+        {"sheet3", 200, kYellow}, {"sheetEnd", 200, kYellow}, {"seq1", 500, kBlue},    {"seq2", 500, kGreen},
+        {"seqEnd", 500, kRed},    {"seqEnd", 200, kYellow},
+    };
+    for (const Frame& f : frames) {
+        SCOPED_TRACE(std::string(f.shot) + " at x " + std::to_string(f.x));
+        Rgb c = load(f.shot).at(f.x, 300);
+        EXPECT_TRUE(near(c, f.colour)) << describe(c);
+    }
+    EXPECT_EQ(run.actions(30, "end", 32).size(), 1u);
+    EXPECT_EQ(run.actions(31, "end", 32).size(), 1u);
+}
+
+// A book of format 1.5 animates numbered files, each shown for the delay, and keeps the last.
+TEST_F(FixtureBook, NumberedFilesAnimationOfAnOlderBook) {
+    std::ostringstream script;
+    script << "wait 0.2\ntap 200 300\nwait 0.25\nscreenshot " << shot("second") << "\nwait 0.6\nscreenshot "
+           << shot("end") << "\n";
+    PlayerRun run = play("animation_files", script.str());
+    Rgb second = load("second").at(200, 300), end = load("end").at(200, 300);
+    EXPECT_TRUE(near(second, kGreen)) << describe(second);
+    EXPECT_TRUE(near(end, kBlue)) << describe(end);
+    EXPECT_EQ(run.actions(40, "end", 32).size(), 1u);
+}
+
+// Each broken action does nothing, or plays as the reader's rules say, and the page plays on.
+TEST_F(FixtureBook, BrokenActionsLeaveThePagePlaying) {
+    std::ostringstream script;
+    script << "wait 0.2\n";
+    for (const char* at : {"150 200", "350 200", "550 200", "750 200", "150 550", "450 550"})
+        script << "tap " << at << "\nwait 0.5\n";
+    script << "tap 700 600\nwait 0.6\nscreenshot " << shot("end") << "\n";
+    PlayerRun run = play("bad_input", script.str());
+
+    EXPECT_EQ(run.pagesShown(), std::vector<int>{0});
+    for (const JsonValue* e : run.events("page"))
+        EXPECT_NE((*e)["phase"].text, "exit") << "the page is never left";
+    struct Case {
+        const char* what;
+        int tag;
+        bool changesState;
+    };
+    const Case cases[] = {
+        {"target tag names nothing", 50, false},
+        {"sound not preloaded", 51, false},
+        {"animation picture missing", 52, false},
+        {"repeat 0 reads as once", 53, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(run.states(c.tag).size(), c.changesState ? 1u : 0u);
+    }
+    EXPECT_TRUE(run.actions(99, "start").empty());
+    for (const JsonValue* e : run.events("sound"))
+        EXPECT_EQ((*e)["path"].text.find("missing.wav"), std::string::npos) << "nothing plays a missing file";
+
+    // The probe still moves to 900, 600 and changes its state.
+    EXPECT_EQ(run.states(56), (std::vector<std::pair<int, int>>{{1, 2}}));
+    Screenshot end = load("end");
+    EXPECT_TRUE(near(end.at(900, 600), kDot)) << describe(end.at(900, 600));
+    EXPECT_TRUE(near(end.at(700, 600), kBackdrop)) << describe(end.at(700, 600));
+}

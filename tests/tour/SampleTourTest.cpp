@@ -1,0 +1,192 @@
+#include "PlayerRun.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+// Plays books/sample/tour.script once, its screenshots moved into a scratch folder, and checks
+// what the trace and the pictures show of every page.
+namespace {
+
+class SampleTour : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        s_dir = fs::temp_directory_path() / ("lumeko-sample-tour-" + std::to_string(getpid()));
+        fs::remove_all(s_dir);
+        fs::create_directories(s_dir);
+        std::ifstream in(std::string(LUMEKO_SOURCE_DIR) + "/books/sample/tour.script");
+        std::stringstream text;
+        text << in.rdbuf();
+        std::string script = text.str();
+        const std::string from = "/tmp/", to = s_dir.string() + "/";
+        for (size_t at = script.find(from); at != std::string::npos; at = script.find(from, at + to.size()))
+            script.replace(at, from.size(), to);
+        s_run = std::make_unique<PlayerRun>(
+            PlayerRun::play(std::string(LUMEKO_SOURCE_DIR) + "/books/sample", script, s_dir.string()));
+    }
+    static void TearDownTestSuite() {
+        s_run.reset();
+        fs::remove_all(s_dir);
+    }
+
+    const PlayerRun& run() const { return *s_run; }
+    Screenshot shot(const std::string& name) const {
+        Screenshot s;
+        EXPECT_TRUE(s.load((s_dir / ("lumeko-tour-" + name + ".png")).string())) << name;
+        return s;
+    }
+
+    static fs::path s_dir;
+    static std::unique_ptr<PlayerRun> s_run;
+};
+
+fs::path SampleTour::s_dir;
+std::unique_ptr<PlayerRun> SampleTour::s_run;
+
+using States = std::vector<std::pair<int, int>>;
+
+// States of `tag` from the start of the run, as many as `expected` has.
+States firstStates(const PlayerRun& run, int tag, size_t count) {
+    States all = run.states(tag);
+    if (all.size() > count) all.resize(count);
+    return all;
+}
+
+// A pixel of `colour` on row y within x0..x1.
+bool colourOnRow(const Screenshot& s, int y, int x0, int x1, const Rgb& colour, int tolerance = 40) {
+    for (int x = std::max(0, x0); x <= x1; ++x)
+        if (near(s.at(x, y), colour, tolerance)) return true;
+    return false;
+}
+
+int countColour(const Screenshot& s, const Rgb& colour, int tolerance = 30) {
+    int n = 0;
+    for (int y = 0; y < s.height(); y += 2)
+        for (int x = 0; x < s.width(); x += 2)
+            if (near(s.at(x, y), colour, tolerance)) ++n;
+    return n;
+}
+
+} // namespace
+
+TEST_F(SampleTour, PlaysFromTheFirstPageToTheLastAndBack) {
+    ASSERT_EQ(run().status, 0) << run().err;
+    EXPECT_TRUE(run().traceValid);
+    const std::vector<int> pages = {0, 1, 2, 3, 4, 5, 0, 1, 0, 1, 2, 3, 4, 3, 2, 1, 0, 1, 2, 0};
+    EXPECT_EQ(run().pagesShown(), pages);
+    // Page curl out and back, slide-in, radial wipe, split columns, roto-zoom, then the returns.
+    const std::vector<int> kinds = {23, 6, 17, 19, 21, 23, 23, 10, 23, 6, 17, 19, 22, 16, 14, 13, 23, 6, 1};
+    EXPECT_EQ(run().transitionKinds(), kinds);
+    ASSERT_FALSE(run().events("host").empty());
+    EXPECT_EQ((*run().events("host").back())["name"].text, "exit");
+}
+
+TEST_F(SampleTour, TitleSunWaddlesAndSaysBoing) {
+    EXPECT_FALSE(run().startedTriggers(2, 30).empty());
+    EXPECT_EQ(run().actions(2, "start", 21).size(), 1u);
+    EXPECT_EQ(run().actions(2, "end", 21).size(), 1u);
+    EXPECT_EQ(run().actions(2, "start", 3).size(), 1u);
+    bool boing = false;
+    for (const JsonValue* e : run().events("sound"))
+        if ((*e)["path"].text.find("boing.wav") != std::string::npos) boing = true;
+    EXPECT_TRUE(boing);
+    // The arrow jumps twice by itself when the title appears.
+    EXPECT_FALSE(run().startedTriggers(6, 7).empty());
+}
+
+TEST_F(SampleTour, ChainsRunThroughTheirStates) {
+    struct Chain {
+        const char* what;
+        int tag;
+        States states;
+    };
+    const Chain chains[] = {
+        {"frog: jump, hop, spin, home", 203, {{1, 2}, {2, 3}, {3, 4}, {4, 1}}},
+        {"box: turn and grow, shrink back", 109, {{1, 2}, {2, 1}}},
+        {"cloud: fade out and back", 110, {{1, 2}, {2, 1}}},
+        {"kite: skew to, skew back", 207, {{1, 2}, {2, 1}}},
+        {"next arrow: wait, then turn", 210, {{1, 2}}},
+        {"drum: bounce", 306, {{1, 2}, {2, 1}}},
+        {"apple shaken down and put back", 310, {{1, 2}, {2, 1}}},
+    };
+    for (const Chain& c : chains) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(firstStates(run(), c.tag, c.states.size()), c.states);
+    }
+    // The frog's hop (B) starts in the frame in which the jump (A) set state 2.
+    const JsonValue* toB = run().firstState(203, 1, 2);
+    auto hops = run().actions(203, "start", 4);
+    ASSERT_TRUE(toB);
+    ASSERT_FALSE(hops.empty());
+    EXPECT_EQ((*hops[0])["frame"].number, (*toB)["frame"].number);
+}
+
+TEST_F(SampleTour, SwipesShakeAndBlowReachTheirObjects) {
+    struct Offer {
+        int tag, trigger;
+    };
+    for (const Offer& o : {Offer{305, 42}, Offer{305, 41}, Offer{305, 43}, Offer{305, 44}, Offer{305, 40},
+                           Offer{309, 1000}, Offer{310, 1000}, Offer{308, 60}}) {
+        SCOPED_TRACE("tag " + std::to_string(o.tag) + " trigger " + std::to_string(o.trigger));
+        EXPECT_FALSE(run().startedTriggers(o.tag, o.trigger).empty());
+    }
+}
+
+TEST_F(SampleTour, DraggedAppleIsCaughtByTheAreaAndGlidesIntoTheBasket) {
+    EXPECT_FALSE(run().startedTriggers(405, 51).empty()) << "the apple entered the sensor";
+    EXPECT_EQ(firstStates(run(), 405, 3), (States{{1, 2}, {2, 3}, {3, 1}}));
+    // In the basket (760, 500) after the drag, back at 200, 520 after the basket was tapped.
+    const Rgb apple{0xd3, 0x2f, 0x2f};
+    Screenshot inBasket = shot("15-apple-in-basket");
+    EXPECT_TRUE(colourOnRow(inBasket, 505, 745, 775, apple)) << describe(inBasket.at(760, 505));
+    EXPECT_FALSE(colourOnRow(inBasket, 525, 185, 215, apple));
+}
+
+TEST_F(SampleTour, RaceShowsTheEasesApartHalfWay) {
+    struct Ball {
+        const char* ease;
+        Rgb colour;
+        int y, x; // expected centre half-way through the 2 s move from 80 to 940
+    };
+    const Ball balls[] = {
+        {"linear", {0xe5, 0x39, 0x35}, 180, 510},     {"ease-in", {0xfb, 0x8c, 0x00}, 260, 187},
+        {"bounce-out", {0x43, 0xa0, 0x47}, 340, 738}, {"ease-out", {0x1e, 0x88, 0xe5}, 420, 832},
+        {"back-in", {0x8e, 0x24, 0xaa}, 500, 5},
+    };
+    Screenshot start = shot("02-race-start"), half = shot("03-race-half");
+    for (const Ball& b : balls) {
+        SCOPED_TRACE(b.ease);
+        EXPECT_TRUE(colourOnRow(start, b.y, 70, 90, b.colour)) << "at the start line first";
+        EXPECT_TRUE(colourOnRow(half, b.y, b.x - 20, b.x + 20, b.colour));
+    }
+}
+
+TEST_F(SampleTour, CurlMidwayShowsNeitherPageWhole) {
+    Screenshot title = shot("00-title"), curl = shot("01-curl"), race = shot("02-race-start");
+    EXPECT_GT(curl.differenceTo(title), 0.1);
+    EXPECT_GT(curl.differenceTo(race), 0.1);
+}
+
+TEST_F(SampleTour, HeartFlipsSideways) {
+    // The heart's white highlight is in its left lobe; flipped about its vertical axis it is in
+    // the right one. Half-way through the flip the heart is narrow and its right lobe is gone.
+    const Rgb pink{0xec, 0x40, 0x7a}, white{0xff, 0xff, 0xff};
+    Screenshot before = shot("06-page2"), midway = shot("08-heart-flip"), after = shot("09-kite-skewed");
+    EXPECT_TRUE(near(before.at(566, 235), pink)) << describe(before.at(566, 235));
+    EXPECT_FALSE(near(midway.at(566, 235), pink)) << describe(midway.at(566, 235));
+    EXPECT_TRUE(near(after.at(556, 215), white)) << describe(after.at(556, 215));
+    EXPECT_FALSE(near(before.at(556, 215), white));
+}
+
+TEST_F(SampleTour, PinchedButterflyGrows) {
+    const Rgb wing{0xab, 0x47, 0xbc};
+    const int before = countColour(shot("14-page4"), wing), after = countColour(shot("16-pinched"), wing);
+    EXPECT_GT(before, 0);
+    EXPECT_GT(after, 2 * before) << before << " wing points before, " << after << " after";
+}
