@@ -1,0 +1,119 @@
+#include "InputTestSupport.h"
+
+#include "engine/base/AutoreleasePool.h"
+#include "engine/platform/Clock.h"
+#include "engine/platform/GLView.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Sprite.h"
+#include "jni/bridge/HostBackend.h"
+#include "player/book/Book.h"
+#include "player/media/PageOrientationController.h"
+
+using namespace engine;
+
+namespace {
+class InputEnvironment : public ::testing::Environment {
+  public:
+    void SetUp() override {
+        GLView* view = GLView::createOffscreen(Size(1024, 768));
+        ASSERT_NE(view, nullptr) << "no offscreen GL context";
+        Director::getInstance()->setOpenGLView(view);
+        view->setDesignResolutionSize(1024, 768, 2);
+    }
+};
+
+[[maybe_unused]] ::testing::Environment* const g_environment =
+    ::testing::AddGlobalTestEnvironment(new InputEnvironment);
+
+Point sameInGL(const Point& p) {
+    return p;
+}
+} // namespace
+
+RecordingSprite* RecordingSprite::create(int tag, OfferLog* log, float width, float height) {
+    auto* sprite = new RecordingSprite();
+    sprite->autorelease();
+    Sprite* node = Sprite::create();
+    node->setTextureRect(Rect(0, 0, width, height));
+    sprite->setNode(node);
+    sprite->setTag(tag);
+    sprite->setType(NodeTypeImage);
+    sprite->m_log = log;
+    return sprite;
+}
+
+bool RecordingSprite::activateActionsWithInfo(int trigger, Touch*) {
+    if (m_log) m_log->emplace_back(getTag(), trigger);
+    return reactsTo.count(trigger) != 0;
+}
+
+void InputTest::SetUp() {
+    installHostBackend(&host);
+    Clock::shared().setMode(Clock::Mode::Virtual);
+    page = RefPtr<LumekoPage>::adopt(new LumekoPage(0, false, 2, 0, 2, 3));
+    dispatcher = LumekoTouchDispatcher::sharedDispatcher();
+    dispatcher->removeAllObjects();
+    dispatcher->removeAllObjectInMonitoringTouches();
+    dispatcher->setCurrentPage(page.get());
+}
+
+void InputTest::TearDown() {
+    for (const RefPtr<Touch>& touch : touches)
+        dispatcher->touchStoppedMoving(touch.get());
+    dispatcher->removeAllObjects();
+    dispatcher->removeAllObjectInMonitoringTouches();
+    dispatcher->setCurrentPage(nullptr);
+    page = nullptr;
+    if (Book* book = Book::existingBook()) delete book;
+    AutoreleasePool::current().clear();
+    if (PageOrientationController* controller = PageOrientationController::existingController())
+        delete controller;
+    installHostBackend(nullptr);
+}
+
+RecordingSprite* InputTest::addSprite(int tag, Point at, int layer, int zdepth, float size) {
+    RecordingSprite* sprite = RecordingSprite::create(tag, &log, size, size);
+    sprite->setPage(page.get());
+    sprite->setLayer(layer);
+    sprite->setZdepth(zdepth);
+    page->addObjectToPage(sprite, -1);
+    sprite->node()->setPosition(at);
+    dispatcher->addTargetedObject(sprite);
+    dispatcher->sortTargetedObjects();
+    return sprite;
+}
+
+ActionProperties* InputTest::record(int type, int trigger) {
+    records.push_back(std::make_unique<ActionProperties>());
+    ActionProperties* a = records.back().get();
+    a->type = type;
+    a->trigger = trigger;
+    a->targetTag = -1;
+    return a;
+}
+
+Touch* InputTest::newTouch(int id, Point at) {
+    touches.push_back(makeRef<Touch>(id));
+    touches.back()->setTouchStart(at, sameInGL);
+    return touches.back().get();
+}
+
+void InputTest::moveTo(Touch* touch, Point to) {
+    touch->setTouchMove(to, sameInGL);
+}
+
+void InputTest::move(Touch* touch, Point to) {
+    moveTo(touch, to);
+    dispatcher->touchesMoved({touch});
+}
+
+std::vector<int> InputTest::offersTo(int tag) const {
+    std::vector<int> result;
+    for (const auto& [who, trigger] : log)
+        if (who == tag) result.push_back(trigger);
+    return result;
+}
+
+void InputTest::advance(double seconds) {
+    Clock::shared().advance(seconds);
+}
