@@ -1,0 +1,127 @@
+#include "DragTestSupport.h"
+
+#include "engine/platform/Clock.h"
+#include "engine/platform/GLView.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Sprite.h"
+#include "player/book/Book.h"
+#include "player/media/PageOrientationController.h"
+
+#include <algorithm>
+
+using namespace engine;
+
+namespace {
+class DragEnvironment : public ::testing::Environment {
+  public:
+    void SetUp() override {
+        GLView* view = GLView::createOffscreen(Size(1024, 768));
+        ASSERT_NE(view, nullptr) << "no offscreen GL context";
+        Director::getInstance()->setOpenGLView(view);
+        view->setDesignResolutionSize(1024, 768, 2);
+    }
+};
+
+[[maybe_unused]] ::testing::Environment* const g_environment =
+    ::testing::AddGlobalTestEnvironment(new DragEnvironment);
+
+// Tests give touches in GL points directly.
+Point sameInGL(const Point& p) {
+    return p;
+}
+} // namespace
+
+DragProbe* DragProbe::create(int tag, float width, float height) {
+    auto* probe = new DragProbe();
+    probe->autorelease();
+    Sprite* node = Sprite::create();
+    node->setTextureRect(Rect(0, 0, width, height));
+    probe->setNode(node);
+    probe->setTag(tag);
+    probe->setType(0);
+    return probe;
+}
+
+bool DragProbe::activateActionsWithInfo(int trigger, Touch*) {
+    triggers.push_back(trigger);
+    return false;
+}
+
+int DragProbe::count(int trigger) const {
+    return int(std::count(triggers.begin(), triggers.end(), trigger));
+}
+
+void DragTest::SetUp() {
+    installHostBackend(&host);
+    Clock::shared().setMode(Clock::Mode::Virtual);
+    page = RefPtr<LumekoPage>::adopt(new LumekoPage(0, false, 2, 0, 2, 1));
+    sprite = addSprite(1, Point(200, 300));
+    m_dragger = std::make_unique<SpriteDragger>(*sprite);
+}
+
+void DragTest::TearDown() {
+    m_dragger.reset();
+    sprite->getTouches().clear();
+    page = nullptr;
+    if (Book* book = Book::existingBook()) delete book;
+    AutoreleasePool::current().clear();
+    if (PageOrientationController* controller = PageOrientationController::existingController())
+        delete controller;
+    installHostBackend(nullptr);
+}
+
+ActionProperties* DragTest::dragRecord(int restrictedType) {
+    records.push_back(std::make_unique<ActionProperties>());
+    ActionProperties* a = records.back().get();
+    a->type = ActionTypeDrag;
+    a->trigger = 45;
+    a->targetTag = -1;
+    a->restrictedType = restrictedType;
+    sprite->getActions().push_back(a);
+    return a;
+}
+
+ActionProperties* DragTest::areaRecord(int restrictedType, float margin) {
+    ActionProperties* a = dragRecord(restrictedType);
+    a->constraintMin = Point(100, 100);
+    a->constraintMax = Point(300, 300);
+    a->breakBounceRangeX = margin;
+    a->breakBounceRangeY = margin;
+    a->bounceBackSpeed = 5;
+    return a;
+}
+
+DragProbe* DragTest::addSprite(int tag, Point position) {
+    DragProbe* probe = DragProbe::create(tag, 50, 50);
+    probe->setPage(page.get());
+    page->addObjectToPage(probe, -1);
+    probe->node()->setPosition(position);
+    return probe;
+}
+
+Touch* DragTest::press(Point at, bool hold) {
+    touches.push_back(makeRef<Touch>(int(touches.size())));
+    Touch* touch = touches.back().get();
+    touch->setTouchStart(at, sameInGL);
+    if (hold) sprite->getTouches().push_back(touch);
+    return touch;
+}
+
+void DragTest::moveTouch(Touch* touch, Point to) {
+    touch->setTouchMove(to, sameInGL);
+}
+
+void DragTest::activate(int trigger, ActionProperties* action, Touch* touch) {
+    dragger().startDragging();
+    dragger().activateDragActionWithInfo(trigger, action, touch);
+    dragger().endDragging(action);
+}
+
+void DragTest::dragTo(Touch* touch, Point to, ActionProperties* action) {
+    moveTouch(touch, to);
+    activate(1, action, touch);
+}
+
+Point DragTest::position() const {
+    return sprite->node()->getPosition();
+}
