@@ -56,11 +56,9 @@ void DragTest::SetUp() {
     Clock::shared().setMode(Clock::Mode::Virtual);
     page = RefPtr<LumekoPage>::adopt(new LumekoPage(0, false, 2, 0, 2, 1));
     sprite = addSprite(1, Point(200, 300));
-    m_dragger = std::make_unique<SpriteDragger>(*sprite);
 }
 
 void DragTest::TearDown() {
-    m_dragger.reset();
     sprite->getTouches().clear();
     page = nullptr;
     if (Book* book = Book::existingBook()) delete book;

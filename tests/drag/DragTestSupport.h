@@ -46,14 +46,11 @@ class DragTest : public ::testing::Test {
     // Moves the finger and runs the move activation.
     void dragTo(engine::Touch* touch, engine::Point to, ActionProperties* action);
     engine::Point position() const;
-    SpriteDragger& dragger() { return *m_dragger; }
+    SpriteDragger& dragger() { return sprite->dragger(); }
 
     RecordingHostBackend host;
     engine::RefPtr<LumekoPage> page;
     DragProbe* sprite = nullptr;
     std::vector<std::unique_ptr<ActionProperties>> records;
     std::vector<engine::RefPtr<engine::Touch>> touches;
-
-  private:
-    std::unique_ptr<SpriteDragger> m_dragger;
 };
