@@ -38,21 +38,28 @@ GLProgram* Renderer::programFor(Texture2D* texture, GLProgram* requested) const 
     return shaders->programForKey(ShaderCache::kPositionTextureColor);
 }
 
-void Renderer::beginBatch(const BatchKey& key, size_t vertexCount) {
-    const size_t limit = key.mode == Mode::Quads ? kMaxQuads * 4 : kMaxVertices;
-    if (m_hasBatch && (!(m_key == key) || m_vertices.size() + vertexCount > limit)) flush();
-    if (!m_hasBatch) {
-        m_key = key;
-        m_hasBatch = true;
+Renderer::Command& Renderer::commandFor(const BatchKey& key, size_t vertexCount) {
+    // Up to 3 vertices of padding may go in front of a quad run.
+    if (m_vertices.size() + vertexCount + 3 > kMaxVertices) flush();
+    if (m_commands.empty() || !(m_commands.back().key == key)) {
+        // The static quad indices count in whole quads from the buffer's start, so a run of quads
+        // after triangles must begin on a multiple of four.
+        if (key.mode == Mode::Quads) m_vertices.resize((m_vertices.size() + 3) / 4 * 4);
+        Command command;
+        command.key = key;
+        command.first = key.mode == Mode::Quads ? m_vertices.size() : m_indices.size();
+        m_commands.push_back(command);
     }
+    return m_commands.back();
 }
 
 void Renderer::addQuad(Texture2D* texture, const BlendFunc& blend, const V2F_C4B_T2F quad[4],
                        GLProgram* program) {
     BatchKey key{texture ? texture->getName() : 0, texture, blend, programFor(texture, program), Mode::Quads};
     if (!key.program) return;
-    beginBatch(key, 4);
+    Command& command = commandFor(key, 4);
     m_vertices.insert(m_vertices.end(), quad, quad + 4);
+    command.count += 4;
 }
 
 void Renderer::addTriangles(Texture2D* texture, const BlendFunc& blend, const V2F_C4B_T2F* vertices,
@@ -62,13 +69,14 @@ void Renderer::addTriangles(Texture2D* texture, const BlendFunc& blend, const V2
     BatchKey key{texture ? texture->getName() : 0, texture, blend, programFor(texture, program),
                  Mode::Triangles};
     if (!key.program) return;
-    beginBatch(key, vertexCount);
+    Command& command = commandFor(key, vertexCount);
     const auto base = uint16_t(m_vertices.size());
     m_vertices.insert(m_vertices.end(), vertices, vertices + vertexCount);
     for (size_t i = 0; i < indexCount; ++i) {
         // Indices past the vertices given would read another node's geometry.
         m_indices.push_back(indices[i] < vertexCount ? uint16_t(base + indices[i]) : base);
     }
+    command.count += indexCount;
 }
 
 void Renderer::addColorQuad(const BlendFunc& blend, const Point corners[4], const Color4B colors[4]) {
@@ -104,47 +112,55 @@ void Renderer::ensureGLObjects() {
 }
 
 void Renderer::flush() {
-    if (!m_hasBatch) return;
-    m_hasBatch = false;
-    if (m_vertices.empty()) {
+    if (m_commands.empty()) {
+        m_vertices.clear();
         m_indices.clear();
         return;
     }
     ensureGLObjects();
-    GLProgram* program = m_key.program;
-    program->use();
-    program->setUniformMVP(m_projection);
-    GLStateCache::blendFunc(m_key.blend);
-    if (m_key.texture) GLStateCache::bindTexture2D(m_key.textureName);
-
     GL_CHECK(glBindBuffer(GL_ARRAY_BUFFER, m_vertexBuffer));
     GL_CHECK(glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(m_vertices.size() * sizeof(V2F_C4B_T2F)),
                           m_vertices.data(), GL_STREAM_DRAW));
+    if (!m_indices.empty()) {
+        GL_CHECK(glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_indexBuffer));
+        GL_CHECK(glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(m_indices.size() * sizeof(uint16_t)),
+                              m_indices.data(), GL_STREAM_DRAW));
+    }
     const auto stride = GLsizei(sizeof(V2F_C4B_T2F));
-    GLStateCache::enableVertexAttribs(m_key.texture ? kVertexAttribFlagPosColorTex
-                                                    : (kVertexAttribFlagPosition | kVertexAttribFlagColor));
     GL_CHECK(glVertexAttribPointer(kVertexAttribPosition, 2, GL_FLOAT, GL_FALSE, stride,
                                    reinterpret_cast<const void*>(offsetof(V2F_C4B_T2F, x))));
     GL_CHECK(glVertexAttribPointer(kVertexAttribColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
                                    reinterpret_cast<const void*>(offsetof(V2F_C4B_T2F, color))));
-    if (m_key.texture) {
-        GL_CHECK(glVertexAttribPointer(kVertexAttribTexCoords, 2, GL_FLOAT, GL_FALSE, stride,
-                                       reinterpret_cast<const void*>(offsetof(V2F_C4B_T2F, u))));
-    }
-    if (m_key.mode == Mode::Quads) {
-        GL_CHECK(glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_quadIndexBuffer));
-        GL_CHECK(
-            glDrawElements(GL_TRIANGLES, GLsizei(m_vertices.size() / 4 * 6), GL_UNSIGNED_SHORT, nullptr));
-    } else {
-        GL_CHECK(glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_indexBuffer));
-        GL_CHECK(glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(m_indices.size() * sizeof(uint16_t)),
-                              m_indices.data(), GL_STREAM_DRAW));
-        GL_CHECK(glDrawElements(GL_TRIANGLES, GLsizei(m_indices.size()), GL_UNSIGNED_SHORT, nullptr));
+    GL_CHECK(glVertexAttribPointer(kVertexAttribTexCoords, 2, GL_FLOAT, GL_FALSE, stride,
+                                   reinterpret_cast<const void*>(offsetof(V2F_C4B_T2F, u))));
+    GLuint boundIndices = 0;
+    for (const Command& command : m_commands) {
+        if (command.count == 0) continue;
+        GLProgram* program = command.key.program;
+        program->use();
+        program->setUniformMVP(m_projection);
+        GLStateCache::blendFunc(command.key.blend);
+        if (command.key.texture) GLStateCache::bindTexture2D(command.key.textureName);
+        GLStateCache::enableVertexAttribs(command.key.texture
+                                              ? kVertexAttribFlagPosColorTex
+                                              : (kVertexAttribFlagPosition | kVertexAttribFlagColor));
+        const bool quads = command.key.mode == Mode::Quads;
+        const GLuint indexBuffer = quads ? m_quadIndexBuffer : m_indexBuffer;
+        if (boundIndices != indexBuffer) {
+            GL_CHECK(glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer));
+            boundIndices = indexBuffer;
+        }
+        // Quads index the static quad list from the command's first quad on.
+        const size_t firstIndex = quads ? command.first / 4 * 6 : command.first;
+        const size_t indexCount = quads ? command.count / 4 * 6 : command.count;
+        GL_CHECK(glDrawElements(GL_TRIANGLES, GLsizei(indexCount), GL_UNSIGNED_SHORT,
+                                reinterpret_cast<const void*>(firstIndex * sizeof(uint16_t))));
+        ++m_drawCalls;
     }
     // Leave no buffer bound: code drawing from client memory (the GL helpers of the player) expects that.
     GL_CHECK(glBindBuffer(GL_ARRAY_BUFFER, 0));
     GL_CHECK(glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0));
-    ++m_drawCalls;
+    m_commands.clear();
     m_vertices.clear();
     m_indices.clear();
 }
@@ -176,7 +192,7 @@ void Renderer::releaseGLObjects() {
 void Renderer::forgetGLObjects() {
     m_vertices.clear();
     m_indices.clear();
-    m_hasBatch = false;
+    m_commands.clear();
     m_vertexBuffer = m_indexBuffer = m_quadIndexBuffer = 0;
 }
 

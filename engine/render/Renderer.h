@@ -22,9 +22,10 @@ struct V2F_C4B_T2F {
 };
 
 // The one GLES2 renderer of the engine. Nodes hand it geometry in world points while the scene is
-// visited; consecutive geometry with the same texture, blend function and program is collected
-// into one draw call, issued when the key changes, at flush() or at the end of the frame. Anything
-// that draws with GL directly must flush() first.
+// visited; consecutive geometry with the same texture, blend function and program becomes one draw
+// call. Draw calls are issued at flush() or at the end of the frame, all from one upload of the
+// vertices (re-filling a buffer between draws makes a software rasteriser wait for the earlier
+// ones). Anything that draws with GL directly must flush() first.
 class Renderer {
   public:
     Renderer();
@@ -77,17 +78,24 @@ class Renderer {
         }
     };
 
-    static constexpr size_t kMaxQuads = 8192;
-    static constexpr size_t kMaxVertices = 65535;
+    // One draw call's share of the frame's buffers: vertices for quads, indices for triangles.
+    struct Command {
+        BatchKey key;
+        size_t first = 0;
+        size_t count = 0;
+    };
 
-    void beginBatch(const BatchKey& key, size_t vertexCount);
+    // All of a flush's vertices go to GL in one upload, so 16-bit indices must reach them all.
+    static constexpr size_t kMaxQuads = 8192;
+    static constexpr size_t kMaxVertices = kMaxQuads * 4;
+
+    Command& commandFor(const BatchKey& key, size_t vertexCount);
     GLProgram* programFor(Texture2D* texture, GLProgram* requested) const;
     void ensureGLObjects();
 
     std::vector<V2F_C4B_T2F> m_vertices;
     std::vector<uint16_t> m_indices;
-    BatchKey m_key;
-    bool m_hasBatch = false;
+    std::vector<Command> m_commands;
     Mat4 m_projection;
     std::vector<Mat4> m_projectionStack;
     unsigned m_drawCalls = 0;
