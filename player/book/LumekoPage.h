@@ -45,6 +45,8 @@ class LumekoPage : public LumekoObject, public engine::TouchDelegate, public eng
 
     // The page is the target that tag -1 and -2 name; its own page is itself.
     ObjectLookup* lookupPage() override { return this; }
+    // Targets of the page's objects are looked up among its own objects.
+    ObjectLookup* lookupObjectWithTag(int tag) override { return objectWithTag(tag, -1); }
 
     // --- objects --------------------------------------------------------------------------------
     // Puts the object's node into the scene graph (under its parent, else into its layer) and takes
