@@ -5,9 +5,11 @@
 #include "engine/actions/RepeatForever.h"
 #include "engine/actions/Sequence.h"
 #include "engine/base/RefPtr.h"
+#include "engine/scene/Layer.h"
 #include "engine/scene/Node.h"
 #include "jni/bridge/HostBridge.h"
 #include "player/book/Book.h"
+#include "player/book/LumekoPage.h"
 #include "player/book/TraceHook.h"
 #include "player/document/ActionProperties.h"
 #include "player/input/SpriteDragger.h"
@@ -24,6 +26,14 @@ constexpr int kRestrictedArea = 1;
 // running so that it fires once.
 bool staysRunningAfterEnd(int type) {
     return type == ActionTypeFloat || type == ActionTypeSwing || type == ActionTypeSpring;
+}
+
+// The node an action on the object runs on. The page draws nothing of its own: actions aimed at
+// it (a wait that sets the page's state) run on its root layer.
+engine::Node* actingNode(LumekoObject* target) {
+    if (engine::Node* node = target->node()) return node;
+    if (auto* page = dynamic_cast<LumekoPage*>(target)) return page->getRootLayer();
+    return nullptr;
 }
 
 float bookVersion() {
@@ -97,7 +107,8 @@ void LumekoAction::run() {
         actiontrace::phase("dropped", m_spawnerTag, m_targetObject->getTag(), m_properties->type);
         return;
     }
-    if (!m_targetObject->node()) {
+    engine::Node* node = actingNode(m_targetObject);
+    if (!node) {
         printDebugLogJNI(
             kTag, ("target " + std::to_string(m_targetObject->getTag()) + " has no node to act on").c_str());
         return;
@@ -105,7 +116,11 @@ void LumekoAction::run() {
     m_properties->isRunning = true;
     m_targetObject->addRunningAction(m_action, m_properties);
     actiontrace::phase("start", m_spawnerTag, m_targetObject->getTag(), m_properties->type);
-    m_targetObject->runAction(m_action);
+    if (node == m_targetObject->node()) {
+        m_targetObject->runAction(m_action);
+    } else {
+        node->runAction(m_action);
+    }
 }
 
 void LumekoAction::actionDidFinish(float unused) {

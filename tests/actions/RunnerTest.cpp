@@ -1,0 +1,346 @@
+#include "ActionTestSupport.h"
+
+#include "engine/input/Touch.h"
+#include "engine/scene/Node.h"
+#include "player/actions/ActionFactory.h"
+#include "player/actions/LumekoAction.h"
+#include "player/book/Book.h"
+
+#include <gtest/gtest.h>
+
+using namespace engine;
+
+namespace {
+
+class RunnerTest : public ActionTest {
+  protected:
+    int count(const std::string& name, const std::string& phase) const {
+        int n = 0;
+        for (const auto& e : trace)
+            n += e.name == name && e.phase == phase;
+        return n;
+    }
+    // The "action" events of one phase, as (target, type) pairs in order.
+    std::vector<std::pair<long long, long long>> actions(const std::string& phase) const {
+        std::vector<std::pair<long long, long long>> out;
+        for (const auto& e : events("action"))
+            if (e.phase == phase) out.emplace_back(e.target, e.type);
+        return out;
+    }
+};
+
+TEST_F(RunnerTest, StartPoliciesForASecondFiringWhileTheFirstRuns) {
+    struct Case {
+        int willDoType;
+        bool secondCreated;
+        bool secondStarted;
+    };
+    const Case cases[] = {
+        {0, false, false}, {1, true, false}, {2, true, false},
+        {3, false, false}, {4, true, true},  {5, true, true},
+    };
+    for (const Case& c : cases) {
+        trace.clear();
+        ScriptedSprite* sprite = addSprite(10 + c.willDoType);
+        ActionProperties* wait = record(ActionTypeWait);
+        wait->delay = 1;
+        wait->willDoType = c.willDoType;
+        ASSERT_NE(fire(sprite, wait), nullptr);
+        play(0.5f);
+        EXPECT_EQ(fire(sprite, wait) != nullptr, c.secondCreated) << "policy " << c.willDoType;
+        EXPECT_EQ(count("action", "start"), c.secondStarted ? 2 : 1) << "policy " << c.willDoType;
+        // A restarted wait ends a whole second after the second firing, the first one never.
+        play(0.55f);
+        EXPECT_EQ(count("action", "end"), c.secondStarted ? 0 : 1) << "policy " << c.willDoType;
+        play(0.5f);
+        EXPECT_EQ(count("action", "end"), 1) << "policy " << c.willDoType;
+        EXPECT_FALSE(wait->isRunning);
+        EXPECT_FALSE(sprite->hasActiveActions());
+    }
+}
+
+TEST_F(RunnerTest, BusyTargetRefusesOnlyTheBusyPolicy) {
+    ScriptedSprite* sprite = addSprite(1);
+    ActionProperties* spin = record(ActionTypeRotateBy);
+    spin->angle = 90;
+    ActionProperties* wait = record(ActionTypeWait);
+    wait->willDoType = 3;
+    ASSERT_NE(fire(sprite, spin), nullptr);
+    EXPECT_EQ(fire(sprite, wait), nullptr);
+    ASSERT_FALSE(events("action").empty());
+    EXPECT_EQ(events("action").back().reason, "target busy");
+    play(1.05f);
+    EXPECT_NE(fire(sprite, wait), nullptr);
+}
+
+TEST_F(RunnerTest, StopAllPolicyStopsEveryActionOfTheTarget) {
+    ScriptedSprite* sprite = addSprite(1);
+    ActionProperties* spin = record(ActionTypeRotateBy);
+    spin->angle = 90;
+    ActionProperties* fade = record(ActionTypeFade);
+    fade->opacityTo = 0;
+    fade->willDoType = 4;
+    fire(sprite, spin);
+    play(0.5f);
+    const float rotation = sprite->node()->getRotation();
+    fire(sprite, fade);
+    EXPECT_FALSE(spin->isRunning);
+    play(1.05f);
+    EXPECT_FLOAT_EQ(sprite->node()->getRotation(), rotation);
+    EXPECT_EQ(sprite->node()->getOpacity(), 0);
+}
+
+TEST_F(RunnerTest, RepeatForeverNeverEndsAndNeverChangesTheState) {
+    ScriptedSprite* sprite = addSprite(1);
+    ActionProperties* spin = record(ActionTypeRotateBy);
+    spin->angle = 90;
+    spin->repeat = -1;
+    spin->nextState = 2;
+    ASSERT_NE(fire(sprite, spin), nullptr);
+    play(3.0f);
+    EXPECT_NEAR(sprite->node()->getRotation(), 270, 1);
+    EXPECT_EQ(sprite->state(), 1);
+    EXPECT_EQ(count("action", "end"), 0);
+    EXPECT_TRUE(spin->isRunning);
+}
+
+TEST_F(RunnerTest, RepeatedActionChangesTheStateOnceAtTheVeryEnd) {
+    ScriptedSprite* sprite = addSprite(1);
+    ActionProperties* spin = record(ActionTypeRotateBy);
+    spin->angle = 90;
+    spin->repeat = 3;
+    spin->nextState = 2;
+    fire(sprite, spin);
+    play(2.5f);
+    EXPECT_NEAR(sprite->node()->getRotation(), 225, 1);
+    EXPECT_EQ(sprite->state(), 1);
+    play(0.55f);
+    EXPECT_NEAR(sprite->node()->getRotation(), 270, 1e-3);
+    EXPECT_EQ(sprite->state(), 2);
+    EXPECT_EQ(events("state").size(), 1u);
+}
+
+TEST_F(RunnerTest, BrokenRecordsDoNothingAndSayWhy) {
+    struct Case {
+        const char* name;
+        int targetTag;
+        float duration;
+        int repeat;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"missing target", 77, 1, 1, "no such target"},
+        {"negative duration", -1, -2, 1, "negative duration"},
+        {"repeat 0", -1, 1, 0, "repeat 0"},
+        {"repeat below -1", -1, 1, -3, "negative repeat"},
+    };
+    ScriptedSprite* sprite = addSprite(1);
+    for (const Case& c : cases) {
+        trace.clear();
+        ActionProperties* spin = record(ActionTypeRotateBy, 0, c.targetTag);
+        spin->angle = 45;
+        spin->duration = c.duration;
+        spin->repeat = c.repeat;
+        EXPECT_EQ(fire(sprite, spin), nullptr) << c.name;
+        ASSERT_EQ(events("action").size(), 1u) << c.name;
+        EXPECT_EQ(events("action")[0].phase, "refused") << c.name;
+        EXPECT_EQ(events("action")[0].reason, c.reason) << c.name;
+        EXPECT_FALSE(spin->isRunning) << c.name;
+    }
+    EXPECT_GE(host.count("printDebugLog"), 3);
+    play(1.05f);
+    EXPECT_FLOAT_EQ(sprite->node()->getRotation(), 0);
+}
+
+TEST_F(RunnerTest, ChainRunsThroughStatesAcrossObjects) {
+    ScriptedSprite* a = addSprite(1);
+    ScriptedSprite* b = addSprite(2);
+    ScriptedSprite* c = addSprite(3);
+    ActionProperties* first = record(ActionTypeRotateBy, TriggerTouchBegan, 2);
+    first->angle = 30;
+    first->nextState = 2;
+    a->getActions().push_back(first);
+    ActionProperties* second = record(ActionTypeWait, TriggerStateChanged, 3);
+    second->delay = 0.5f;
+    second->localState = 2;
+    second->nextState = 3;
+    b->getActions().push_back(second);
+    ActionProperties* third = record(ActionTypeFade, TriggerStateChanged, -1);
+    third->localState = 3;
+    third->opacityTo = 0.5f;
+    c->getActions().push_back(third);
+
+    EXPECT_TRUE(a->activateActionsWithInfo(TriggerTouchBegan, nullptr));
+    play(3);
+    using P = std::pair<long long, long long>;
+    EXPECT_EQ(actions("start"),
+              (std::vector<P>{{2, ActionTypeRotateBy}, {3, ActionTypeWait}, {3, ActionTypeFade}}));
+    EXPECT_EQ(actions("end"),
+              (std::vector<P>{{2, ActionTypeRotateBy}, {3, ActionTypeWait}, {3, ActionTypeFade}}));
+    EXPECT_EQ(b->state(), 2);
+    EXPECT_EQ(c->state(), 3);
+    EXPECT_NEAR(b->node()->getRotation(), 30, 1e-3);
+    EXPECT_EQ(c->node()->getOpacity(), 127);
+    // Each link starts inside the end callback of the one before: in the same frame.
+    std::vector<int> startFrames, endFrames;
+    for (const auto& e : events("action")) {
+        if (e.phase == "start") startFrames.push_back(e.frame);
+        if (e.phase == "end") endFrames.push_back(e.frame);
+    }
+    EXPECT_EQ(startFrames[1], endFrames[0]);
+    EXPECT_EQ(startFrames[2], endFrames[1]);
+    const auto states = events("state");
+    ASSERT_EQ(states.size(), 2u);
+    EXPECT_EQ(states[0].tag, 2);
+    EXPECT_EQ(states[0].from, 1);
+    EXPECT_EQ(states[0].to, 2);
+    EXPECT_EQ(states[1].tag, 3);
+    EXPECT_EQ(states[1].to, 3);
+}
+
+TEST_F(RunnerTest, SameStateStillFiresFollowUpsButKeepsTheTouches) {
+    struct Case {
+        int nextState;
+        bool touchesKept;
+    };
+    Book::sharedBook()->setVersion(2);
+    for (const Case& c : {Case{2, true}, Case{3, false}}) {
+        ScriptedSprite* sprite = addSprite(40 + c.nextState);
+        sprite->setState(2);
+        Touch touch(1);
+        sprite->addTouchId(&touch);
+        ActionProperties* tap = record(ActionTypeWait);
+        tap->nextState = c.nextState;
+        ActionProperties* followUp = record(ActionTypeRotateBy, TriggerStateChanged);
+        followUp->localState = c.nextState;
+        followUp->angle = 10;
+        sprite->getActions().push_back(followUp);
+        fire(sprite, tap);
+        play(0.1f);
+        EXPECT_TRUE(followUp->isRunning) << "next state " << c.nextState;
+        EXPECT_EQ(sprite->hasTouchId(&touch), c.touchesKept) << "next state " << c.nextState;
+        sprite->deleteTouchId(nullptr);
+    }
+}
+
+TEST_F(RunnerTest, OldBooksKeepTouchesAcrossAStateChange) {
+    Book::sharedBook()->setVersion(1.5f);
+    ScriptedSprite* sprite = addSprite(1);
+    Touch touch(1);
+    sprite->addTouchId(&touch);
+    ActionProperties* tap = record(ActionTypeWait);
+    tap->nextState = 5;
+    fire(sprite, tap);
+    play(0.1f);
+    EXPECT_EQ(sprite->state(), 5);
+    EXPECT_TRUE(sprite->hasTouchId(&touch));
+    sprite->deleteTouchId(nullptr);
+}
+
+TEST_F(RunnerTest, WaitLastsItsDelayOnceOtherKindsStartAfterIt) {
+    ScriptedSprite* sprite = addSprite(1, 100, 100);
+    ActionProperties* wait = record(ActionTypeWait);
+    wait->delay = 2;
+    wait->nextState = 2;
+    fire(sprite, wait);
+    play(1.9f);
+    EXPECT_EQ(sprite->state(), 1);
+    play(0.15f);
+    EXPECT_EQ(sprite->state(), 2);
+
+    ActionProperties* spin = record(ActionTypeRotateBy);
+    spin->delay = 2;
+    spin->angle = 90;
+    fire(sprite, spin);
+    const int fired = frameCount;
+    play(1.95f);
+    EXPECT_FLOAT_EQ(sprite->node()->getRotation(), 0);
+    // 2.5 s after the firing (its first frame counts no time): halfway through the turn.
+    frames(fired + 151 - frameCount);
+    EXPECT_NEAR(sprite->node()->getRotation(), 45, 1);
+}
+
+TEST_F(RunnerTest, OverlappingWaddlesRestoreTheRestingAngle) {
+    ScriptedSprite* sprite = addSprite(1);
+    sprite->node()->setRotation(15);
+    ActionProperties* first = record(ActionTypeWaddle);
+    first->angle = 20;
+    first->count = 2;
+    first->duration = 1.5f;
+    ActionProperties* second = record(ActionTypeWaddle);
+    second->angle = 30;
+    second->count = 1;
+    second->duration = 0.6f;
+    fire(sprite, first);
+    play(0.3f);
+    EXPECT_NE(sprite->node()->getRotation(), 15);
+    fire(sprite, second);
+    EXPECT_EQ(sprite->getWaddleNum(), 2);
+    play(0.65f);
+    EXPECT_EQ(sprite->getWaddleNum(), 1);
+    EXPECT_TRUE(first->isRunning);
+    play(0.6f);
+    EXPECT_EQ(sprite->getWaddleNum(), 0);
+    EXPECT_FLOAT_EQ(sprite->node()->getRotation(), 15);
+}
+
+TEST_F(RunnerTest, BlinkTogglesEvenlyAndEndsVisible) {
+    ScriptedSprite* sprite = addSprite(1);
+    ActionProperties* blink = record(ActionTypeBlink);
+    blink->count = 3;
+    blink->duration = 1.2f;
+    fire(sprite, blink);
+    std::vector<int> changes;
+    bool visible = sprite->node()->isVisible();
+    for (int f = 0; f < 90; ++f) {
+        frames(1);
+        if (sprite->node()->isVisible() != visible) {
+            visible = !visible;
+            changes.push_back(f);
+        }
+    }
+    ASSERT_EQ(changes.size(), 6u);
+    for (size_t i = 1; i < changes.size(); ++i)
+        EXPECT_NEAR(changes[i] - changes[i - 1], 12, 1) << "toggle " << i;
+    EXPECT_TRUE(sprite->node()->isVisible());
+    EXPECT_FALSE(blink->isRunning);
+}
+
+TEST_F(RunnerTest, EndMakesTheNodeVisibleAndFlat) {
+    ScriptedSprite* sprite = addSprite(1);
+    sprite->node()->setVisible(false);
+    sprite->node()->setVertexZ(-40);
+    ActionProperties* wait = record(ActionTypeWait);
+    fire(sprite, wait);
+    play(0.05f);
+    EXPECT_TRUE(sprite->node()->isVisible());
+    EXPECT_FLOAT_EQ(sprite->node()->getVertexZ(), 0);
+}
+
+TEST_F(RunnerTest, EaseBendsTheActionButNotItsDelay) {
+    ScriptedSprite* sprite = addSprite(1);
+    ActionProperties* spin = record(ActionTypeRotateBy);
+    spin->angle = 80;
+    spin->delay = 1;
+    spin->easeType = 1; // ease-in, rate 3
+    fire(sprite, spin);
+    play(1.5f);
+    EXPECT_NEAR(sprite->node()->getRotation(), 80 * 0.125f, 1.5f);
+}
+
+TEST_F(RunnerTest, PageTargetBuildsNothingForSpriteOnlyKinds) {
+    ScriptedSprite* sprite = addSprite(1);
+    for (int type : {ActionTypeMove, ActionTypeWaddle, ActionTypeBlink, ActionTypeFlip}) {
+        ActionProperties* r = record(type, 0, -2);
+        r->flipDirection = 0;
+        r->count = 1;
+        EXPECT_EQ(fire(sprite, r), nullptr) << "type " << type;
+    }
+    ActionProperties* wait = record(ActionTypeWait, 0, -2);
+    wait->nextState = 4;
+    EXPECT_NE(fire(sprite, wait), nullptr);
+    play(0.05f);
+    EXPECT_EQ(page->state(), 4);
+}
+
+} // namespace
