@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 #include <pugixml.hpp>
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -74,17 +75,26 @@ const std::string& book() {
 }
 
 // The lower bound: the XML parser alone on the same bytes, with the same options.
+double g_lowerBoundSeconds = 0;
+
+double secondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
 void BM_XmlParserOnly(benchmark::State& state) {
     const std::string& xml = book();
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         pugi::xml_document document;
         benchmark::DoNotOptimize(document.load_buffer(xml.data(), xml.size()));
     }
+    if (state.iterations()) g_lowerBoundSeconds = secondsSince(start) / double(state.iterations());
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * xml.size()));
 }
 
 void BM_BookParser(benchmark::State& state) {
     const std::string& xml = book();
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         engine::RefPtr<BookParser> parser = engine::makeRef<BookParser>();
         parser->parseXMLFileWithPropertiesData(reinterpret_cast<const unsigned char*>(xml.data()),
@@ -92,6 +102,8 @@ void BM_BookParser(benchmark::State& state) {
         std::unique_ptr<BookProperties> tree = parser->takeBookProperties();
         benchmark::DoNotOptimize(tree.get());
     }
+    const double seconds = state.iterations() ? secondsSince(start) / double(state.iterations()) : 0;
+    if (g_lowerBoundSeconds > 0) state.counters["ratio_to_lower_bound"] = seconds / g_lowerBoundSeconds;
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * xml.size()));
     state.counters["pages"] = kPages;
     state.counters["MB"] = static_cast<double>(xml.size()) / (1024.0 * 1024.0);
@@ -99,6 +111,7 @@ void BM_BookParser(benchmark::State& state) {
 
 } // namespace
 
+// The lower bound runs first: the reader's ratio is measured against it.
 BENCHMARK(BM_XmlParserOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BookParser)->Unit(benchmark::kMillisecond);
 
