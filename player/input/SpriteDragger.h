@@ -29,6 +29,7 @@ class SpriteDragger {
     // Start of every activation of the sprite's actions.
     void startDragging();
     // One drag step for one drag record; the touch may be null (releases offered without one).
+    // A sprite with a physics body is not moved here; that is logged once per sprite.
     void activateDragActionWithInfo(int trigger, ActionProperties* action, engine::Touch* touch);
     // Area and margin handling of one drag step.
     void constraintDrag(int trigger, ActionProperties* action, engine::Touch* touch, LumekoObject* target);

@@ -94,7 +94,7 @@ TEST_F(DispatchedDragTest, SecondFingerTurnsAPinchableSprite) {
     ActionProperties* drag = dragRecord();
     drag->pinchRotate = true;
     addPiece(drag, Point(200, 300));
-    Touch* first = down(1, Point(180, 300));
+    down(1, Point(180, 300));
     Touch* second = down(2, Point(220, 300));
     ASSERT_EQ(piece->getTouches().size(), 2u);
     EXPECT_TRUE(piece->dragger().pinchStart);
@@ -104,5 +104,4 @@ TEST_F(DispatchedDragTest, SecondFingerTurnsAPinchableSprite) {
     move(second, Point(180, 350));
     EXPECT_FALSE(piece->dragger().pinchStart);
     EXPECT_NEAR(piece->node()->getRotation(), -90, 1e-3);
-    (void)first;
 }
