@@ -72,12 +72,16 @@ void LumekoTouchDispatcher::sortTargetedObjects() {
                      });
 }
 
+// An object that is no target any more is offered nothing, so following it is pointless; letting
+// go of it also lets a left page's objects go with their page.
 void LumekoTouchDispatcher::removeObject(LumekoObject* object) {
     eraseAll(m_targets, object);
+    if (!isTarget(object)) removeObjectInMonitoringTouches(object);
 }
 
 void LumekoTouchDispatcher::removeAllObjects() {
     m_targets.clear();
+    m_monitoredObjects.clear();
 }
 
 bool LumekoTouchDispatcher::isTarget(const LumekoObject* object) const {
@@ -321,5 +325,7 @@ void LumekoTouchDispatcher::touchesCancelled(const std::vector<Touch*>& touches)
         if (!touch) continue;
         for (const RefPtr<LumekoObject>& object : Targets(m_targets))
             if (auto* sprite = dynamic_cast<LumekoSprite*>(object.get())) sprite->deleteTouchId(touch);
+        // A cancelled touch never comes back; holding on to it would only keep it alive.
+        touchStoppedMoving(touch);
     }
 }

@@ -43,7 +43,8 @@ class LumekoTouchDispatcher : public engine::Ref, public engine::TouchDelegate {
     void sortTargetedObjects();
     // True when a must come before b: higher layer, or the same layer and a higher depth.
     static bool compareLayerAndZdepth(const LumekoObject* a, const LumekoObject* b);
-    // Every entry of the object goes.
+    // Every entry of the object goes, and it is no longer followed. Removing all objects (the page
+    // is left) also forgets every followed object.
     void removeObject(LumekoObject* object);
     void removeAllObjects();
     const std::vector<engine::RefPtr<LumekoObject>>& getTargets() const { return m_targets; }

@@ -324,6 +324,25 @@ TEST_F(TouchWalkTest, CancelDropsTheTouchWithoutTouchTriggers) {
     EXPECT_TRUE(log.empty());
 }
 
+TEST_F(TouchWalkTest, ObjectsThatStopBeingTargetsAreNoLongerFollowed) {
+    RecordingSprite* kept = addSprite(1, Point(500, 400));
+    RecordingSprite* removed = addSprite(2, Point(500, 400), 1);
+    Touch* touch = newTouch(1, Point(500, 400));
+    down(touch);
+    ASSERT_TRUE(dispatcher->isMonitoringTouchesOfObject(removed));
+    dispatcher->removeObject(removed);
+    EXPECT_FALSE(dispatcher->isMonitoringTouchesOfObject(removed));
+    EXPECT_TRUE(dispatcher->isMonitoringTouchesOfObject(kept));
+    // Leaving the page lets go of everything it followed.
+    dispatcher->removeAllObjects();
+    EXPECT_FALSE(dispatcher->isMonitoringTouchesOfObject(kept));
+    log.clear();
+    up(touch);
+    // No release triggers; the page's sprites still let go of the finger.
+    EXPECT_EQ(offersTo(1), (Triggers{int(TriggerLastTouchReleased)}));
+    EXPECT_EQ(offersTo(2), (Triggers{int(TriggerLastTouchReleased)}));
+}
+
 TEST_F(TouchWalkTest, PinchableSpritesTakeASecondFinger) {
     RecordingSprite* sprite = addSprite(1, Point(500, 400), 0, 0, 300);
     ActionProperties* drag = record(ActionTypeDrag, 1);
