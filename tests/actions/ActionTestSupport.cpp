@@ -116,12 +116,27 @@ void ActionTest::TearDown() {
     installHostBackend(nullptr);
 }
 
-ScriptedSprite* ActionTest::addSprite(int tag, float x, float y) {
-    ScriptedSprite* sprite = ScriptedSprite::create(tag, 40, 40);
+void ActionTest::place(LumekoSprite* sprite, float x, float y) {
     sprite->setPage(page.get());
     sprite->setLayer(0);
     page->addObjectToPage(sprite, -1);
     sprite->node()->setPosition(Point(x, y));
+}
+
+ScriptedSprite* ActionTest::addSprite(int tag, float x, float y) {
+    ScriptedSprite* sprite = ScriptedSprite::create(tag, 40, 40);
+    place(sprite, x, y);
+    return sprite;
+}
+
+LumekoSprite* ActionTest::addPageSprite(int tag, float x, float y) {
+    LumekoSprite* sprite = LumekoSprite::create();
+    Sprite* node = Sprite::create();
+    node->setTextureRect(Rect(0, 0, 40, 40));
+    sprite->setNode(node);
+    sprite->setTag(tag);
+    sprite->setType(NodeTypeImage);
+    place(sprite, x, y);
     return sprite;
 }
 

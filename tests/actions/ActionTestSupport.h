@@ -40,6 +40,7 @@ struct TracedEvent {
 // trace sink; frames step the engine's scheduler by exactly 1/60 s.
 class ActionTest : public ::testing::Test {
   protected:
+    void place(LumekoSprite* sprite, float x, float y);
     static constexpr float kFrame = 1.0f / 60.0f;
 
     void SetUp() override;
@@ -47,6 +48,8 @@ class ActionTest : public ::testing::Test {
 
     // A sprite on layer 0 at the engine point (x, y), already on stage.
     ScriptedSprite* addSprite(int tag, float x = 200, float y = 200);
+    // The same with the page object's own trigger walk (hit testing, drags and all).
+    LumekoSprite* addPageSprite(int tag, float x = 200, float y = 200);
     // A record owned by the test; it targets the acting object unless told otherwise.
     ActionProperties* record(int type, int trigger = 0, int targetTag = -1);
     // Builds the record's action from the spawner and starts it; the runner object, or null.

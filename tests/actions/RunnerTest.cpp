@@ -198,6 +198,35 @@ TEST_F(RunnerTest, ChainRunsThroughStatesAcrossObjects) {
     EXPECT_EQ(states[1].to, 3);
 }
 
+TEST_F(RunnerTest, PageObjectsRunTheirOwnChainAndLoopsComeRoundAgain) {
+    // A -> state 2 -> B -> state 1 -> A again: a loop through two states on one object.
+    LumekoSprite* sprite = addPageSprite(1);
+    ActionProperties* a = record(ActionTypeRotateBy, TriggerTouchBegan);
+    a->angle = 10;
+    a->duration = 0.5f;
+    a->nextState = 2;
+    ActionProperties* again = record(ActionTypeRotateBy, TriggerStateChanged);
+    again->localState = 1;
+    again->angle = 10;
+    again->duration = 0.5f;
+    again->nextState = 2;
+    ActionProperties* b = record(ActionTypeWait, TriggerStateChanged);
+    b->localState = 2;
+    b->delay = 0.5f;
+    b->nextState = 1;
+    sprite->getActions() = {a, again, b};
+    EXPECT_TRUE(sprite->activateActionsWithInfo(TriggerTouchBegan, nullptr));
+    // Each link lasts half a second and one frame to start: turn, wait, turn, and the second wait.
+    play(2.0f);
+    EXPECT_NEAR(sprite->node()->getRotation(), 20, 1e-3);
+    EXPECT_EQ(events("state").size(), 3u);
+    EXPECT_TRUE(b->isRunning);
+    EXPECT_EQ(sprite->state(), 2);
+    play(0.1f);
+    EXPECT_EQ(sprite->state(), 1);
+    EXPECT_TRUE(again->isRunning);
+}
+
 TEST_F(RunnerTest, SameStateStillFiresFollowUpsButKeepsTheTouches) {
     struct Case {
         int nextState;
