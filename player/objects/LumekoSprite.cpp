@@ -210,18 +210,21 @@ void LumekoSprite::spinBody(float angularVelocity) {
     }
 }
 
+void LumekoSprite::setOverAreasOfRunnableDrags() {
+    // A restricted area is the one that counts; the areas after it are not looked at.
+    for (ActionProperties* a : std::vector<ActionProperties*>(m_actions)) {
+        if (a->type != ActionTypeDrag || (a->localState != -1 && a->localState != state())) continue;
+        setOverArea(a);
+        if (a->restrictedType == 1) break;
+    }
+}
+
 bool LumekoSprite::activateActionsWithInfo(int trigger, Touch* touch) {
     if (m_actions.empty()) return false;
     // Actions may turn the page or remove objects; this sprite stays until the walk is done.
     RefPtr<LumekoSprite> keepAlive(this);
 
-    if (trigger == TriggerPageAppeared) {
-        for (ActionProperties* a : std::vector<ActionProperties*>(m_actions)) {
-            if (a->type != ActionTypeDrag || (a->localState != -1 && a->localState != state())) continue;
-            setOverArea(a);
-            if (a->restrictedType == 1) break;
-        }
-    }
+    if (trigger == TriggerPageAppeared) setOverAreasOfRunnableDrags();
     bringMovesToFront();
     ActionProperties* restrictedDrag = firstRestrictedDrag();
     dragger().startDragging();

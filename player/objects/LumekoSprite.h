@@ -111,6 +111,7 @@ class LumekoSprite : public LumekoObject {
 
   private:
     void bringMovesToFront();
+    void setOverAreasOfRunnableDrags();
     ActionProperties* firstRestrictedDrag() const;
     bool isDragRecordActive(const ActionProperties* action) const;
     void spinBody(float angularVelocity);
