@@ -3,6 +3,7 @@
 // files, which any player must do before it can show the page: the lower bound.
 // Both start from a cold texture cache every round.
 
+#include "HeadlessView.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
@@ -61,12 +62,7 @@ struct Fixture {
 Fixture& fixture() {
     static Fixture* f = [] {
         auto* fx = new Fixture();
-        setLogSink([](const char*, const char*) {});
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        GLView* view = GLView::createOffscreen(Size(1024, 768));
-        if (!view) std::abort();
-        Director::getInstance()->setOpenGLView(view);
-        view->setDesignResolutionSize(1024, 768, kResolutionShowAll);
+        openHeadlessView();
 
         fx->folder = std::string(LUMEKO_SOURCE_DIR) + "/books/sample/";
         FileUtils::getInstance()->setResourceDirectory(fx->folder);

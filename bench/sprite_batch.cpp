@@ -3,6 +3,7 @@
 // GLES2 loop that draws the same quads from one buffer with one draw call per texture: the lower
 // bound of any renderer on this GL. Both clear, draw, present and wait for the GPU.
 
+#include "HeadlessView.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
 #include "engine/platform/GLView.h"
@@ -41,14 +42,8 @@ struct Fixture {
 Fixture& fixture() {
     static Fixture* f = [] {
         auto* fx = new Fixture();
-        setLogSink([](const char*, const char*) {});
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        fx->view = GLView::createOffscreen(Size(1024, 768));
-        if (!fx->view) std::abort();
-        fx->view->retain();
+        fx->view = openHeadlessView();
         Director* director = Director::getInstance();
-        director->setOpenGLView(fx->view);
-        fx->view->setDesignResolutionSize(1024, 768, kResolutionShowAll);
 
         for (int t = 0; t < kTextures; ++t) {
             std::vector<uint8_t> px(32 * 32 * 4, 255);
