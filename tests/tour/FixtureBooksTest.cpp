@@ -199,10 +199,10 @@ TEST_F(FixtureBook, WaddlesRestoreTheAngleAndBlinksEndVisible) {
 // listed frame for the delay and puts back the frame it found.
 TEST_F(FixtureBook, SheetAndSequenceAnimationsOfAVersion2Book) {
     std::ostringstream script;
-    script << "wait 0.2\nscreenshot " << shot("before") << "\ntap 200 300\nwait 0.1\nscreenshot "
+    script << "wait 0.2\nscreenshot " << shot("before") << "\ntap 200 500\nwait 0.1\nscreenshot "
            << shot("sheet1") << "\nwait 0.2\nscreenshot " << shot("sheet2") << "\nwait 0.2\nscreenshot "
            << shot("sheet3") << "\nwait 0.4\nscreenshot " << shot("sheetEnd")
-           << "\ntap 500 300\nwait 0.45\nscreenshot " << shot("seq1") << "\nwait 0.3\nscreenshot "
+           << "\ntap 500 500\nwait 0.45\nscreenshot " << shot("seq1") << "\nwait 0.3\nscreenshot "
            << shot("seq2") << "\nwait 0.45\nscreenshot " << shot("seqEnd") << "\n";
     PlayerRun run = play("animation_modes", script.str());
     struct Frame {
@@ -240,7 +240,7 @@ TEST_F(FixtureBook, NumberedFilesAnimationOfAnOlderBook) {
 TEST_F(FixtureBook, BrokenActionsLeaveThePagePlaying) {
     std::ostringstream script;
     script << "wait 0.2\n";
-    for (const char* at : {"150 200", "350 200", "550 200", "750 200", "150 550", "450 550"})
+    for (const char* at : {"150 200", "350 200", "550 200", "750 200", "150 550", "450 650"})
         script << "tap " << at << "\nwait 0.5\n";
     script << "tap 700 600\nwait 0.6\nscreenshot " << shot("end") << "\n";
     PlayerRun run = play("bad_input", script.str());

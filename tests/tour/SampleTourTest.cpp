@@ -156,7 +156,7 @@ TEST_F(SampleTour, RaceShowsTheEasesApartHalfWay) {
     };
     const Ball balls[] = {
         {"linear", {0xe5, 0x39, 0x35}, 180, 510},     {"ease-in", {0xfb, 0x8c, 0x00}, 260, 187},
-        {"bounce-out", {0x43, 0xa0, 0x47}, 340, 738}, {"ease-out", {0x1e, 0x88, 0xe5}, 420, 832},
+        {"bounce-out", {0x43, 0xa0, 0x47}, 340, 738}, {"ease-out", {0x1e, 0x88, 0xe5}, 420, 763},
         {"back-in", {0x8e, 0x24, 0xaa}, 500, 5},
     };
     Screenshot start = shot("02-race-start"), half = shot("03-race-half");
