@@ -207,6 +207,11 @@ const char* badInputReason(const ActionProperties* record) {
     return nullptr;
 }
 
+const char* whyNothingRuns(const ActionProperties* record, const FiniteTimeAction* built) {
+    if (built) return "repeat 0";
+    return record->type == ActionTypeChangePage ? "page turned" : "nothing built";
+}
+
 void logRefusal(LumekoObject* spawner, ActionProperties* record, int targetTag, const char* reason) {
     actiontrace::refused(spawner, targetTag, record->type, reason);
     printDebugLogJNI(kTag, ("action of type " + std::to_string(record->type) + " on target " +
@@ -245,7 +250,7 @@ LumekoAction* ActionFactory::actionFromObject(LumekoObject* spawner, ActionPrope
     }
     if (!built || record->repeat == 0) {
         // A page turn or a looped sound acts while building: nothing is left to run.
-        actiontrace::refused(spawner, target->getTag(), record->type, built ? "repeat 0" : "nothing built");
+        actiontrace::refused(spawner, target->getTag(), record->type, whyNothingRuns(record, built));
         return nullptr;
     }
     LumekoAction* action = LumekoAction::create(record);

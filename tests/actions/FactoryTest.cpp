@@ -14,12 +14,17 @@
 #include "engine/actions/SkewBy.h"
 #include "engine/actions/SkewTo.h"
 #include "engine/platform/Clock.h"
+#include "engine/scene/Director.h"
 #include "engine/scene/Node.h"
 #include "player/actions/ActionFactory.h"
 #include "player/actions/LumekoJump.h"
 #include "player/actions/LumekoMove.h"
 #include "player/actions/LumekoRotate.h"
 #include "player/actions/LumekoScale.h"
+#include "player/book/Book.h"
+#include "player/book/BookFactory.h"
+#include "player/book/PageScene.h"
+#include "player/document/BookProperties.h"
 #include "player/util/LumekoRandom.h"
 
 #include <gtest/gtest.h>
@@ -356,6 +361,39 @@ TEST_F(FactoryTest, LinkOpensItsAddressWhenItRuns) {
     play(0.05f);
     ASSERT_NE(host.last("openURL"), nullptr);
     EXPECT_EQ(host.last("openURL")->args[0], "http://example.org/page");
+}
+
+TEST_F(FactoryTest, PageTurnHappensWhileBuildingWhateverItsDelay) {
+    BookProperties properties;
+    properties.resolutionWidth = 1024;
+    properties.resolutionHeight = 768;
+    properties.viewType = ViewTypeFit;
+    for (int i = 0; i < 2; ++i) {
+        auto pageRecord = std::make_unique<PageProperties>();
+        pageRecord->type = PageTypeNormal;
+        pageRecord->pageNumber = i;
+        pageRecord->layerCount = 1;
+        properties.pages.push_back(std::move(pageRecord));
+    }
+    Book* book = BookFactory::bookWithProperties(&properties);
+    ASSERT_NE(book->getCurrentPage(), nullptr);
+    Director::getInstance()->replaceScene(book->getCurrentPage()->getScene());
+    Director::getInstance()->drawScene();
+
+    ScriptedSprite* sprite = addSprite(1);
+    ActionProperties* turn = record(ActionTypeChangePage);
+    turn->destPageNumber = 1;
+    turn->pageTransitionType = 0;
+    turn->delay = 2;
+    EXPECT_EQ(fire(sprite, turn), nullptr);
+    ASSERT_NE(book->getCurrentPage(), nullptr);
+    EXPECT_EQ(book->getCurrentPage()->getPageNumber(), 1);
+    ASSERT_FALSE(events("action").empty());
+    EXPECT_EQ(events("action").back().reason, "page turned");
+
+    book->deletePages();
+    delete book;
+    Director::getInstance()->drawScene();
 }
 
 } // namespace
