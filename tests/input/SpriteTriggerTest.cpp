@@ -6,6 +6,8 @@
 #include "player/book/Book.h"
 #include "player/book/TraceHook.h"
 
+#include <box2d/box2d.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -298,4 +300,30 @@ TEST_F(SpriteTriggerTest, TouchesConvertToFractionsOfThePictureAndBack) {
     Point world = sprite->convertAchorToWorldLocation(anchor);
     EXPECT_FLOAT_EQ(world.x, 275);
     EXPECT_FLOAT_EQ(world.y, 185);
+}
+
+TEST_F(SpriteTriggerTest, ASpringOnItsTriggerSpinsTheSpritesBody) {
+    page = RefPtr<LumekoPage>::adopt(new LumekoPage(0, true, 2, 0, 2, 1));
+    page->setPhysicsEnabled(true);
+    dispatcher->setCurrentPage(page.get());
+    LumekoSprite* sprite = addPlainSprite(1, Point(500, 400));
+    LumekoSprite* other = addPlainSprite(2, Point(200, 400));
+    ActionProperties* spring = record(ActionTypeSpring, 0);
+    spring->torque = 3;
+    sprite->getActions().push_back(spring);
+    other->getActions().push_back(record(ActionTypeWait, 77));
+
+    b2BodyDef def;
+    def.type = b2_dynamicBody;
+    def.userData.pointer = reinterpret_cast<uintptr_t>(other->node());
+    b2Body* otherBody = page->getWorld()->CreateBody(&def);
+    def.userData.pointer = reinterpret_cast<uintptr_t>(sprite->node());
+    b2Body* body = page->getWorld()->CreateBody(&def);
+
+    sprite->activateActionsWithTriggerType(30);
+    EXPECT_FLOAT_EQ(body->GetAngularVelocity(), 0) << "another trigger";
+    sprite->activateActionsWithTriggerType(0);
+    EXPECT_FLOAT_EQ(body->GetAngularVelocity(), 3);
+    EXPECT_FLOAT_EQ(otherBody->GetAngularVelocity(), 0);
+    sprite->stopAllActions();
 }
