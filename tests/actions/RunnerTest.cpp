@@ -372,4 +372,27 @@ TEST_F(RunnerTest, PageTargetBuildsNothingForSpriteOnlyKinds) {
     EXPECT_EQ(page->state(), 4);
 }
 
+TEST_F(RunnerTest, TargetsAreFoundByTagAndByGroup) {
+    ScriptedSprite* loose = addSprite(5);
+    ScriptedSprite* grouped = addSprite(5);
+    grouped->setOwnerTag(9);
+    ScriptedSprite* spawner = addSprite(1);
+    spawner->setOwnerTag(9);
+    struct Case {
+        bool inGroup;
+        ScriptedSprite* expected;
+    };
+    for (const Case& c : {Case{false, loose}, Case{true, grouped}}) {
+        ActionProperties* wait = record(ActionTypeWait, 0, 5);
+        wait->targetInGroup = c.inGroup;
+        LumekoAction* action = fire(spawner, wait);
+        ASSERT_NE(action, nullptr);
+        EXPECT_EQ(action->getTargetObject(), c.expected) << "in group " << c.inGroup;
+    }
+    ActionProperties* self = record(ActionTypeWait, 0, -1);
+    EXPECT_EQ(fire(spawner, self)->getTargetObject(), spawner);
+    ActionProperties* onPage = record(ActionTypeWait, 0, -2);
+    EXPECT_EQ(fire(spawner, onPage)->getTargetObject(), page.get());
+}
+
 } // namespace
