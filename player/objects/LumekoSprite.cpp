@@ -4,6 +4,7 @@
 #include "engine/platform/Assert.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/scene/Sprite.h"
+#include "jni/bridge/HostBridge.h"
 #include "player/actions/ActionFactory.h"
 #include "player/actions/LumekoAction.h"
 #include "player/book/Book.h"
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 using namespace engine;
 
@@ -127,7 +129,12 @@ void LumekoSprite::buildAlphaMap() {
     picture->setSkewX(skewX);
     picture->setSkewY(skewY);
 
-    if (!image || image->getWidth() <= 0 || image->getHeight() <= 0 || !image->getData()) return;
+    if (!image || image->getWidth() <= 0 || image->getHeight() <= 0 || !image->getData()) {
+        printDebugLogJNI("LumekoSprite", ("no alpha map for object " + std::to_string(getTag()) +
+                                          "; its picture takes touches everywhere")
+                                             .c_str());
+        return;
+    }
     const size_t pixels = size_t(image->getWidth()) * size_t(image->getHeight());
     m_alphaMap.resize(pixels);
     for (size_t i = 0; i < pixels; ++i)
