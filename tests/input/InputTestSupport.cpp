@@ -44,6 +44,7 @@ RecordingSprite* RecordingSprite::create(int tag, OfferLog* log, float width, fl
 
 bool RecordingSprite::activateActionsWithInfo(int trigger, Touch*) {
     if (m_log) m_log->emplace_back(getTag(), trigger);
+    if (onOffer) onOffer(trigger);
     return reactsTo.count(trigger) != 0;
 }
 

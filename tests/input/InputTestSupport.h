@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <set>
 #include <utility>
@@ -28,6 +29,8 @@ class RecordingSprite : public LumekoSprite {
     bool activateActionsWithInfo(int trigger, engine::Touch* touch) override;
 
     std::set<int> reactsTo;
+    // Run on every offer, before answering (tests use it to change the page under the walk).
+    std::function<void(int)> onOffer;
 
   private:
     OfferLog* m_log = nullptr;

@@ -343,6 +343,33 @@ TEST_F(TouchWalkTest, ObjectsThatStopBeingTargetsAreNoLongerFollowed) {
     EXPECT_EQ(offersTo(2), (Triggers{int(TriggerLastTouchReleased)}));
 }
 
+TEST_F(TouchWalkTest, AWalkPassesOverObjectsRemovedWhileItRuns) {
+    RecordingSprite* top = addSprite(1, Point(500, 400), 2);
+    addSprite(2, Point(500, 400), 1);
+    addSprite(3, Point(500, 400), 0);
+    // The top sprite's down takes the middle one off the page, as a page action can.
+    top->onOffer = [this](int trigger) {
+        if (trigger != TriggerTouchBegan) return;
+        dispatcher->removeObject(page->objectWithTag(2, -1));
+        page->removeObjectWithTag(2, -1);
+    };
+    Touch* touch = newTouch(1, Point(500, 400));
+    down(touch);
+    EXPECT_TRUE(offersTo(2).empty());
+    EXPECT_EQ(offersTo(3), (Triggers{45, 0, 0}));
+
+    // Leaving the page in the middle of a release ends the walk there.
+    log.clear();
+    top->onOffer = [this](int trigger) {
+        if (trigger == TriggerTap) page->unregisterObjectsWithTouchDispatcher();
+    };
+    up(touch);
+    // The lower sprite, which held the finger too, is not walked to any more (no tap for it); it
+    // only hears the release-away of holders from the top sprite's turn and lets go.
+    EXPECT_EQ(offersTo(3), (Triggers{int(TriggerReleasedAway), int(TriggerLastTouchReleased)}));
+    EXPECT_FALSE(top->hasTouchId(touch));
+}
+
 TEST_F(TouchWalkTest, PinchableSpritesTakeASecondFinger) {
     RecordingSprite* sprite = addSprite(1, Point(500, 400), 0, 0, 300);
     ActionProperties* drag = record(ActionTypeDrag, 1);
