@@ -245,9 +245,11 @@ LumekoAction* ActionFactory::actionFromObject(LumekoObject* spawner, ActionPrope
     if (built && record->type != ActionTypeWait && record->delay > 0)
         built = engine::Sequence::create({engine::DelayTime::create(record->delay), built});
     if (const char* reason = applyStartPolicy(target, record)) {
+        if (built) builtActionWillNotRun(target, record);
         actiontrace::refused(spawner, target->getTag(), record->type, reason);
         return nullptr;
     }
+    if (built && record->repeat == 0) builtActionWillNotRun(target, record);
     if (!built || record->repeat == 0) {
         // A page turn or a looped sound acts while building: nothing is left to run.
         actiontrace::refused(spawner, target->getTag(), record->type, whyNothingRuns(record, built));
@@ -260,6 +262,14 @@ LumekoAction* ActionFactory::actionFromObject(LumekoObject* spawner, ActionPrope
     action->setSpawnerTag(spawner->getTag());
     actiontrace::built(spawner, target->getTag(), record->type);
     return action;
+}
+
+void ActionFactory::builtActionWillNotRun(LumekoObject* target, ActionProperties* record) {
+    // Without an end callback nobody else would give back the waddle's count, and every later
+    // waddle would snap the object back to the angle saved now.
+    if (target && record && record->type == ActionTypeWaddle && asSprite(target) &&
+        target->getWaddleNum() > 0)
+        target->setWaddleNum(target->getWaddleNum() - 1);
 }
 
 FiniteTimeAction* ActionFactory::distinguishActionType(LumekoObject* target, ActionProperties* record,

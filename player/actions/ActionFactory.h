@@ -28,6 +28,8 @@ class ActionFactory : public engine::Ref {
                                           engine::Touch* touch);
     static engine::FiniteTimeAction* distinguishActionType(LumekoObject* target, ActionProperties* record,
                                                            const engine::Point* touchPoint);
+    // Undoes the bookkeeping of a built action that is refused or dropped before it starts.
+    static void builtActionWillNotRun(LumekoObject* target, ActionProperties* record);
     static engine::FiniteTimeAction* ConvertToEaseAction(engine::FiniteTimeAction* action,
                                                          ActionProperties* record);
 

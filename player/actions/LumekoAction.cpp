@@ -8,6 +8,7 @@
 #include "engine/scene/Layer.h"
 #include "engine/scene/Node.h"
 #include "jni/bridge/HostBridge.h"
+#include "player/actions/ActionFactory.h"
 #include "player/book/Book.h"
 #include "player/book/LumekoPage.h"
 #include "player/book/TraceHook.h"
@@ -104,6 +105,7 @@ void LumekoAction::setAction(engine::FiniteTimeAction* action, int repeat) {
 void LumekoAction::run() {
     if (!m_properties || !m_targetObject || !m_action) return;
     if (m_properties->isRunning && !m_properties->canRunWhileRunning) {
+        ActionFactory::builtActionWillNotRun(m_targetObject, m_properties);
         actiontrace::phase("dropped", m_spawnerTag, m_targetObject->getTag(), m_properties->type);
         return;
     }

@@ -313,6 +313,33 @@ TEST_F(RunnerTest, OverlappingWaddlesRestoreTheRestingAngle) {
     EXPECT_FLOAT_EQ(sprite->node()->getRotation(), 15);
 }
 
+TEST_F(RunnerTest, RefusedWaddleDoesNotPinTheRestingAngle) {
+    // A waddle refused while the object moves must not leave its count behind: otherwise the next
+    // waddle, after a turn to 90 degrees, would snap the object back to the angle saved at 0.
+    ScriptedSprite* sprite = addSprite(1);
+    ActionProperties* move = record(ActionTypeMove);
+    move->endPosition = Point(500, 300);
+    ActionProperties* busyWaddle = record(ActionTypeWaddle);
+    busyWaddle->angle = 20;
+    busyWaddle->willDoType = 3;
+    fire(sprite, move);
+    EXPECT_EQ(fire(sprite, busyWaddle), nullptr);
+    EXPECT_EQ(sprite->getWaddleNum(), 0);
+    play(1.05f);
+
+    ActionProperties* turn = record(ActionTypeRotateBy);
+    turn->angle = 90;
+    fire(sprite, turn);
+    play(1.05f);
+    ActionProperties* waddle = record(ActionTypeWaddle);
+    waddle->angle = 20;
+    fire(sprite, waddle);
+    EXPECT_NEAR(sprite->node()->getRotation(), 90, 1e-3);
+    play(1.05f);
+    EXPECT_NEAR(sprite->node()->getRotation(), 90, 1e-3);
+    EXPECT_EQ(sprite->getWaddleNum(), 0);
+}
+
 TEST_F(RunnerTest, BlinkTogglesEvenlyAndEndsVisible) {
     ScriptedSprite* sprite = addSprite(1);
     ActionProperties* blink = record(ActionTypeBlink);
