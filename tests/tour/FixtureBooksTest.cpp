@@ -248,20 +248,35 @@ TEST_F(FixtureBook, BrokenActionsLeaveThePagePlaying) {
     EXPECT_EQ(run.pagesShown(), std::vector<int>{0});
     for (const JsonValue* e : run.events("page"))
         EXPECT_NE((*e)["phase"].text, "exit") << "the page is never left";
+    // What the trace shows of each: how the action fared, and whether its target changed state.
+    enum class Fate { NeverMatches, RefusedAndLogged, Plays };
     struct Case {
         const char* what;
-        int tag;
-        bool changesState;
+        int owner, target;
+        Fate fate;
     };
     const Case cases[] = {
-        {"target tag names nothing", 50, false},
-        {"sound not preloaded", 51, false},
-        {"animation picture missing", 52, false},
-        {"repeat 0 reads as once", 53, true},
+        {"target tag names nothing", 50, 99, Fate::NeverMatches},
+        {"sound not preloaded", 51, 51, Fate::RefusedAndLogged},
+        {"animation picture missing", 52, 52, Fate::RefusedAndLogged},
+        {"repeat 0 reads as once", 53, 53, Fate::Plays},
+        {"negative duration", 54, 54, Fate::RefusedAndLogged},
+        {"frame outside the sheet", 57, 55, Fate::RefusedAndLogged},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(run.states(c.tag).size(), c.changesState ? 1u : 0u);
+        auto taps = run.triggers(c.owner, 30);
+        ASSERT_EQ(taps.size(), 1u);
+        EXPECT_EQ(triggerStartedSomething(*taps[0]), c.fate != Fate::NeverMatches);
+        EXPECT_EQ(run.actions(c.target, "start").size(), c.fate == Fate::Plays ? 1u : 0u);
+        EXPECT_EQ(run.states(c.target).size(), c.fate == Fate::Plays ? 1u : 0u);
+        if (c.fate != Fate::RefusedAndLogged) continue;
+        auto refused = run.actions(c.target, "refused");
+        ASSERT_EQ(refused.size(), 1u);
+        bool logged = false;
+        for (const JsonValue* e : run.events("log"))
+            logged |= (*e)["frame"].number == (*refused[0])["frame"].number;
+        EXPECT_TRUE(logged) << "the refusal says why in the host log";
     }
     EXPECT_TRUE(run.actions(99, "start").empty());
     for (const JsonValue* e : run.events("sound"))
