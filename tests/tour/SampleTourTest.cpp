@@ -4,7 +4,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <memory>
 #include <sstream>
 #include <unistd.h>
 
@@ -14,44 +13,32 @@ namespace fs = std::filesystem;
 // what the trace and the pictures show of every page.
 namespace {
 
-class SampleTour : public ::testing::Test {
-  protected:
-    static void SetUpTestSuite() {
-        s_dir = fs::temp_directory_path() / ("lumeko-sample-tour-" + std::to_string(getpid()));
-        fs::remove_all(s_dir);
-        fs::create_directories(s_dir);
-        std::ifstream in(std::string(LUMEKO_SOURCE_DIR) + "/books/sample/tour.script");
-        std::stringstream text;
-        text << in.rdbuf();
-        std::string script = text.str();
-        const std::string from = "/tmp/", to = s_dir.string() + "/";
-        for (size_t at = script.find(from); at != std::string::npos; at = script.find(from, at + to.size()))
-            script.replace(at, from.size(), to);
-        s_run = std::make_unique<PlayerRun>(
-            PlayerRun::play(std::string(LUMEKO_SOURCE_DIR) + "/books/sample", script, s_dir.string()));
-    }
-    static void TearDownTestSuite() {
-        s_run.reset();
-        fs::remove_all(s_dir);
-    }
+struct Tour {
+    fs::path dir;
+    PlayerRun run;
 
-    const PlayerRun& run() const { return *s_run; }
     Screenshot shot(const std::string& name) const {
         Screenshot s;
-        EXPECT_TRUE(s.load((s_dir / ("lumeko-tour-" + name + ".png")).string())) << name;
+        EXPECT_TRUE(s.load((dir / ("lumeko-tour-" + name + ".png")).string())) << name;
         return s;
     }
-
-    static fs::path s_dir;
-    static std::unique_ptr<PlayerRun> s_run;
 };
 
-fs::path SampleTour::s_dir;
-std::unique_ptr<PlayerRun> SampleTour::s_run;
+// The tour script with its screenshots written into `dir` instead of /tmp.
+std::string tourScriptInto(const fs::path& dir) {
+    std::ifstream in(std::string(LUMEKO_SOURCE_DIR) + "/books/sample/tour.script");
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string script = text.str();
+    const std::string from = "/tmp/", to = dir.string() + "/";
+    for (size_t at = script.find(from); at != std::string::npos; at = script.find(from, at + to.size()))
+        script.replace(at, from.size(), to);
+    return script;
+}
 
 using States = std::vector<std::pair<int, int>>;
 
-// States of `tag` from the start of the run, as many as `expected` has.
+// The first `count` state changes of `tag`.
 States firstStates(const PlayerRun& run, int tag, size_t count) {
     States all = run.states(tag);
     if (all.size() > count) all.resize(count);
@@ -73,34 +60,32 @@ int countColour(const Screenshot& s, const Rgb& colour, int tolerance = 30) {
     return n;
 }
 
-} // namespace
-
-TEST_F(SampleTour, PlaysFromTheFirstPageToTheLastAndBack) {
-    ASSERT_EQ(run().status, 0) << run().err;
-    EXPECT_TRUE(run().traceValid);
+void checkPlaysFromTheFirstPageToTheLastAndBack(const Tour& tour) {
+    ASSERT_EQ(tour.run.status, 0) << tour.run.err;
+    EXPECT_TRUE(tour.run.traceValid);
     const std::vector<int> pages = {0, 1, 2, 3, 4, 5, 0, 1, 0, 1, 2, 3, 4, 3, 2, 1, 0, 1, 2, 0};
-    EXPECT_EQ(run().pagesShown(), pages);
+    EXPECT_EQ(tour.run.pagesShown(), pages);
     // Page curl out and back, slide-in, radial wipe, split columns, roto-zoom, then the returns.
     const std::vector<int> kinds = {23, 6, 17, 19, 21, 23, 23, 10, 23, 6, 17, 19, 22, 16, 14, 13, 23, 6, 1};
-    EXPECT_EQ(run().transitionKinds(), kinds);
-    ASSERT_FALSE(run().events("host").empty());
-    EXPECT_EQ((*run().events("host").back())["name"].text, "exit");
+    EXPECT_EQ(tour.run.transitionKinds(), kinds);
+    ASSERT_FALSE(tour.run.events("host").empty());
+    EXPECT_EQ((*tour.run.events("host").back())["name"].text, "exit");
 }
 
-TEST_F(SampleTour, TitleSunWaddlesAndSaysBoing) {
-    EXPECT_FALSE(run().startedTriggers(2, 30).empty());
-    EXPECT_EQ(run().actions(2, "start", 21).size(), 1u);
-    EXPECT_EQ(run().actions(2, "end", 21).size(), 1u);
-    EXPECT_EQ(run().actions(2, "start", 3).size(), 1u);
+void checkTitleSunWaddlesAndSaysBoing(const Tour& tour) {
+    EXPECT_FALSE(tour.run.startedTriggers(2, 30).empty());
+    EXPECT_EQ(tour.run.actions(2, "start", 21).size(), 1u);
+    EXPECT_EQ(tour.run.actions(2, "end", 21).size(), 1u);
+    EXPECT_EQ(tour.run.actions(2, "start", 3).size(), 1u);
     bool boing = false;
-    for (const JsonValue* e : run().events("sound"))
+    for (const JsonValue* e : tour.run.events("sound"))
         if ((*e)["path"].text.find("boing.wav") != std::string::npos) boing = true;
     EXPECT_TRUE(boing);
     // The arrow jumps twice by itself when the title appears.
-    EXPECT_FALSE(run().startedTriggers(6, 7).empty());
+    EXPECT_FALSE(tour.run.startedTriggers(6, 7).empty());
 }
 
-TEST_F(SampleTour, ChainsRunThroughTheirStates) {
+void checkChainsRunThroughTheirStates(const Tour& tour) {
     struct Chain {
         const char* what;
         int tag;
@@ -117,38 +102,44 @@ TEST_F(SampleTour, ChainsRunThroughTheirStates) {
     };
     for (const Chain& c : chains) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(firstStates(run(), c.tag, c.states.size()), c.states);
+        EXPECT_EQ(firstStates(tour.run, c.tag, c.states.size()), c.states);
     }
-    // The frog's hop (B) starts in the frame in which the jump (A) set state 2.
-    const JsonValue* toB = run().firstState(203, 1, 2);
-    auto hops = run().actions(203, "start", 4);
+    // The tap on the frog starts its jump (A) at once; the hop (B) starts in the frame in which the
+    // jump set state 2.
+    auto taps = tour.run.startedTriggers(203, 30);
+    auto jumps = tour.run.actions(203, "start", 26);
+    ASSERT_FALSE(taps.empty());
+    ASSERT_FALSE(jumps.empty());
+    EXPECT_EQ((*jumps[0])["frame"].number, (*taps[0])["frame"].number);
+    const JsonValue* toB = tour.run.firstState(203, 1, 2);
+    auto hops = tour.run.actions(203, "start", 4);
     ASSERT_TRUE(toB);
     ASSERT_FALSE(hops.empty());
     EXPECT_EQ((*hops[0])["frame"].number, (*toB)["frame"].number);
 }
 
-TEST_F(SampleTour, SwipesShakeAndBlowReachTheirObjects) {
+void checkSwipesShakeAndBlowReachTheirObjects(const Tour& tour) {
     struct Offer {
         int tag, trigger;
     };
     for (const Offer& o : {Offer{305, 42}, Offer{305, 41}, Offer{305, 43}, Offer{305, 44}, Offer{305, 40},
                            Offer{309, 1000}, Offer{310, 1000}, Offer{308, 60}}) {
         SCOPED_TRACE("tag " + std::to_string(o.tag) + " trigger " + std::to_string(o.trigger));
-        EXPECT_FALSE(run().startedTriggers(o.tag, o.trigger).empty());
+        EXPECT_FALSE(tour.run.startedTriggers(o.tag, o.trigger).empty());
     }
 }
 
-TEST_F(SampleTour, DraggedAppleIsCaughtByTheAreaAndGlidesIntoTheBasket) {
-    EXPECT_FALSE(run().startedTriggers(405, 51).empty()) << "the apple entered the sensor";
-    EXPECT_EQ(firstStates(run(), 405, 3), (States{{1, 2}, {2, 3}, {3, 1}}));
+void checkDraggedAppleIsCaughtByTheAreaAndGlidesIntoTheBasket(const Tour& tour) {
+    EXPECT_FALSE(tour.run.startedTriggers(405, 51).empty()) << "the apple entered the sensor";
+    EXPECT_EQ(firstStates(tour.run, 405, 3), (States{{1, 2}, {2, 3}, {3, 1}}));
     // In the basket (760, 500) after the drag, back at 200, 520 after the basket was tapped.
     const Rgb apple{0xd3, 0x2f, 0x2f};
-    Screenshot inBasket = shot("15-apple-in-basket");
+    Screenshot inBasket = tour.shot("15-apple-in-basket");
     EXPECT_TRUE(colourOnRow(inBasket, 505, 745, 775, apple)) << describe(inBasket.at(760, 505));
     EXPECT_FALSE(colourOnRow(inBasket, 525, 185, 215, apple));
 }
 
-TEST_F(SampleTour, RaceShowsTheEasesApartHalfWay) {
+void checkRaceShowsTheEasesApartHalfWay(const Tour& tour) {
     struct Ball {
         const char* ease;
         Rgb colour;
@@ -159,7 +150,7 @@ TEST_F(SampleTour, RaceShowsTheEasesApartHalfWay) {
         {"bounce-out", {0x43, 0xa0, 0x47}, 340, 738}, {"ease-out", {0x1e, 0x88, 0xe5}, 420, 763},
         {"back-in", {0x8e, 0x24, 0xaa}, 500, 5},
     };
-    Screenshot start = shot("02-race-start"), half = shot("03-race-half");
+    Screenshot start = tour.shot("02-race-start"), half = tour.shot("03-race-half");
     for (const Ball& b : balls) {
         SCOPED_TRACE(b.ease);
         EXPECT_TRUE(colourOnRow(start, b.y, 70, 90, b.colour)) << "at the start line first";
@@ -167,26 +158,77 @@ TEST_F(SampleTour, RaceShowsTheEasesApartHalfWay) {
     }
 }
 
-TEST_F(SampleTour, CurlMidwayShowsNeitherPageWhole) {
-    Screenshot title = shot("00-title"), curl = shot("01-curl"), race = shot("02-race-start");
+void checkCurlMidwayShowsNeitherPageWhole(const Tour& tour) {
+    Screenshot title = tour.shot("00-title"), curl = tour.shot("01-curl"), race = tour.shot("02-race-start");
     EXPECT_GT(curl.differenceTo(title), 0.1);
     EXPECT_GT(curl.differenceTo(race), 0.1);
 }
 
-TEST_F(SampleTour, HeartFlipsSideways) {
+void checkHeartFlipsSideways(const Tour& tour) {
     // The heart's white highlight is in its left lobe; flipped about its vertical axis it is in
     // the right one. Half-way through the flip the heart is narrow and its right lobe is gone.
     const Rgb pink{0xec, 0x40, 0x7a}, white{0xff, 0xff, 0xff};
-    Screenshot before = shot("06-page2"), midway = shot("08-heart-flip"), after = shot("09-kite-skewed");
+    Screenshot before = tour.shot("06-page2"), midway = tour.shot("08-heart-flip"),
+               after = tour.shot("09-kite-skewed");
     EXPECT_TRUE(near(before.at(566, 235), pink)) << describe(before.at(566, 235));
     EXPECT_FALSE(near(midway.at(566, 235), pink)) << describe(midway.at(566, 235));
     EXPECT_TRUE(near(after.at(556, 215), white)) << describe(after.at(556, 215));
     EXPECT_FALSE(near(before.at(556, 215), white));
 }
 
-TEST_F(SampleTour, PinchedButterflyGrows) {
+void checkPinchedButterflyGrows(const Tour& tour) {
     const Rgb wing{0xab, 0x47, 0xbc};
-    const int before = countColour(shot("14-page4"), wing), after = countColour(shot("16-pinched"), wing);
+    const int before = countColour(tour.shot("14-page4"), wing),
+              after = countColour(tour.shot("16-pinched"), wing);
     EXPECT_GT(before, 0);
     EXPECT_GT(after, 2 * before) << before << " wing points before, " << after << " after";
+}
+
+} // namespace
+
+// One run of the whole tour (it takes a while), checked page by page.
+TEST(SampleTour, PlaysThroughTheWholeBook) {
+    Tour tour;
+    tour.dir = fs::temp_directory_path() / ("lumeko-sample-tour-" + std::to_string(getpid()));
+    fs::remove_all(tour.dir);
+    fs::create_directories(tour.dir);
+    tour.run = PlayerRun::play(std::string(LUMEKO_SOURCE_DIR) + "/books/sample", tourScriptInto(tour.dir),
+                               tour.dir.string());
+    {
+        SCOPED_TRACE("PlaysFromTheFirstPageToTheLastAndBack");
+        checkPlaysFromTheFirstPageToTheLastAndBack(tour);
+    }
+    {
+        SCOPED_TRACE("TitleSunWaddlesAndSaysBoing");
+        checkTitleSunWaddlesAndSaysBoing(tour);
+    }
+    {
+        SCOPED_TRACE("ChainsRunThroughTheirStates");
+        checkChainsRunThroughTheirStates(tour);
+    }
+    {
+        SCOPED_TRACE("SwipesShakeAndBlowReachTheirObjects");
+        checkSwipesShakeAndBlowReachTheirObjects(tour);
+    }
+    {
+        SCOPED_TRACE("DraggedAppleIsCaughtByTheAreaAndGlidesIntoTheBasket");
+        checkDraggedAppleIsCaughtByTheAreaAndGlidesIntoTheBasket(tour);
+    }
+    {
+        SCOPED_TRACE("RaceShowsTheEasesApartHalfWay");
+        checkRaceShowsTheEasesApartHalfWay(tour);
+    }
+    {
+        SCOPED_TRACE("CurlMidwayShowsNeitherPageWhole");
+        checkCurlMidwayShowsNeitherPageWhole(tour);
+    }
+    {
+        SCOPED_TRACE("HeartFlipsSideways");
+        checkHeartFlipsSideways(tour);
+    }
+    {
+        SCOPED_TRACE("PinchedButterflyGrows");
+        checkPinchedButterflyGrows(tour);
+    }
+    if (!::testing::Test::HasFailure()) fs::remove_all(tour.dir);
 }
