@@ -184,6 +184,39 @@ void checkPinchedButterflyGrows(const Tour& tour) {
     EXPECT_GT(after, 2 * before) << before << " wing points before, " << after << " after";
 }
 
+// Whether some point of `colour` lies in the box (x0, y0)-(x1, y1), ends included.
+bool colourInBox(const Screenshot& s, int x0, int y0, int x1, int y1, const Rgb& colour, int tolerance = 30) {
+    for (int y = y0; y <= y1; ++y)
+        if (colourOnRow(s, y, x0, x1, colour, tolerance)) return true;
+    return false;
+}
+
+void checkBirdFlapsThroughItsSheetAndStarBlinks(const Tour& tour) {
+    // Each frame of the bird's sheet is 100 x 100 with the body an ellipse centred at (50, 56); the
+    // dark wing rises above the body centre in frame 0 and hangs below it in frame 4.
+    const Rgb body{0x29, 0xb6, 0xf6}, wing{0x02, 0x77, 0xbd};
+    struct Frame {
+        const char* shot;
+        int frame;
+        bool wingUp;
+    };
+    for (const Frame& f : {Frame{"11-bird", 0, true}, Frame{"11b-bird", 4, false}}) {
+        SCOPED_TRACE(f.shot);
+        Screenshot s = tour.shot(f.shot);
+        int left = s.width(), right = -1;
+        for (int x = 0; x < s.width(); ++x)
+            if (near(s.at(x, 206), body, 20)) left = std::min(left, x), right = std::max(right, x);
+        ASSERT_GT(right, left) << "the bird is on its row";
+        const int x = (left + right) / 2 - 50, y = 206 - 56; // top-left corner of the frame
+        EXPECT_EQ(colourInBox(s, x + 35, y + 38, x + 55, y + 48, wing), f.wingUp) << "frame " << f.frame;
+        EXPECT_EQ(colourInBox(s, x + 35, y + 62, x + 55, y + 72, wing), !f.wingUp) << "frame " << f.frame;
+    }
+    // The star's centre is hidden 0.3 s into its blink and shown again after it.
+    const Rgb star{0xfd, 0xd8, 0x35};
+    EXPECT_FALSE(near(tour.shot("07b-star-hidden").at(420, 200), star));
+    EXPECT_TRUE(near(tour.shot("08-heart-flip").at(420, 200), star));
+}
+
 } // namespace
 
 // One run of the whole tour (it takes a while), checked page by page.
@@ -225,6 +258,10 @@ TEST(SampleTour, PlaysThroughTheWholeBook) {
     {
         SCOPED_TRACE("HeartFlipsSideways");
         checkHeartFlipsSideways(tour);
+    }
+    {
+        SCOPED_TRACE("BirdFlapsThroughItsSheetAndStarBlinks");
+        checkBirdFlapsThroughItsSheetAndStarBlinks(tour);
     }
     {
         SCOPED_TRACE("PinchedButterflyGrows");
