@@ -71,7 +71,7 @@ TEST_F(FixtureBook, TapOrReleaseDependsOnTheMoveInThePicturesUnits) {
     };
     const Case cases[] = {
         {2, 200, 384, 5, true},   {2, 200, 384, 15, false}, {3, 500, 384, 15, true},
-        {3, 500, 384, 25, false}, {2, 200, 384, 9, true},
+        {3, 500, 384, 25, false}, {2, 200, 384, 9, true},   {2, 200, 384, 10, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("tag " + std::to_string(c.tag) + " moved " + std::to_string(c.move));
