@@ -114,7 +114,7 @@ std::vector<int> PlayerRun::pagesShown() const {
 std::vector<int> PlayerRun::transitionKinds() const {
     std::vector<int> kinds;
     for (const JsonValue* e : events("transition"))
-        kinds.push_back(static_cast<int>(number(*e, {"kind", "type"})));
+        kinds.push_back(static_cast<int>(number(*e, {"kind"})));
     return kinds;
 }
 
@@ -163,16 +163,11 @@ double number(const JsonValue& e, std::initializer_list<const char*> names, doub
 }
 
 bool triggerStartedSomething(const JsonValue& e) {
-    if (e.has("started"))
-        return e["started"].type == JsonValue::Type::Bool ? e["started"].boolean : e["started"].number > 0;
-    return number(e, {"matched", "count"}, 0) > 0;
+    return e["started"].boolean;
 }
 
 bool phaseIs(const JsonValue& e, const std::string& phase) {
-    const std::string& p = e["phase"].text;
-    if (phase == "start") return p == "start" || p == "started";
-    if (phase == "end") return p == "end" || p == "ended";
-    return p == phase;
+    return e["phase"].text == phase;
 }
 
 bool Screenshot::load(const std::string& path) {

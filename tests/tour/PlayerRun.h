@@ -24,16 +24,17 @@ struct PlayerRun {
     std::vector<const JsonValue*> triggers(int tag, int trigger) const;
     // Offers of `trigger` to `tag` that started something.
     std::vector<const JsonValue*> startedTriggers(int tag, int trigger) const;
-    // Action events whose target is `tag` in one phase ("start" or "end"; both spellings of the
-    // phase are accepted: started/start, ended/end).
+    // Action events whose target is `target` in one phase (built, refused, start or end), of one
+    // type or of any (-1).
     std::vector<const JsonValue*> actions(int target, const std::string& phase, int type = -1) const;
     // State changes of `tag` as (from, to) pairs, in order.
     std::vector<std::pair<int, int>> states(int tag) const;
     const JsonValue* firstState(int tag, int from, int to) const;
 };
 
-// Reads by field name, accepting the names the trace has used for the same thing.
+// The first of the named fields that holds a number, else `fallback`.
 double number(const JsonValue& e, std::initializer_list<const char*> names, double fallback = -9999);
+// A trigger event whose offer started at least one action.
 bool triggerStartedSomething(const JsonValue& e);
 bool phaseIs(const JsonValue& e, const std::string& phase);
 
