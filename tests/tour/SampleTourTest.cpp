@@ -165,6 +165,9 @@ void checkCurlMidwayShowsNeitherPageWhole(const Tour& tour) {
 }
 
 void checkHeartFlipsSideways(const Tour& tour) {
+    // The heart is reached through the star's transparent corner, which the star lets pass.
+    EXPECT_EQ(tour.run.startedTriggers(205, 30).size(), 1u);
+    EXPECT_EQ(tour.run.actions(204, "start", 27).size(), 1u) << "the star blinks for its own tap only";
     // The heart's white highlight is in its left lobe; flipped about its vertical axis it is in
     // the right one. Half-way through the flip the heart is narrow and its right lobe is gone.
     const Rgb pink{0xec, 0x40, 0x7a}, white{0xff, 0xff, 0xff};
