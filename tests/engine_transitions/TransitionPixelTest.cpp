@@ -1,6 +1,7 @@
 #include "TransitionFixture.h"
 
 #include "engine/transitions/TransitionCrossFade.h"
+#include "engine/transitions/TransitionFade.h"
 #include "engine/transitions/TransitionFadeTiles.h"
 #include "engine/transitions/TransitionMoveIn.h"
 #include "engine/transitions/TransitionPageTurn.h"
@@ -48,6 +49,32 @@ TEST_F(TransitionPixels, CrossFadeMidpointMixesTheColours) {
     const Color4B mid = pixel(kWidth / 2, kHeight / 2);
     EXPECT_TRUE(near(mid, Color4B(128, 0, 127, 255), 10)) << str(mid);
     EXPECT_TRUE(near(pixel(3, 3), mid, 2)) << "the fade is even over the screen";
+}
+
+TEST_F(TransitionPixels, FadeGoesThroughItsColourAtTheMidpoint) {
+    struct Case {
+        float at;
+        Color4B black; // expected with the default colour
+        Color4B white; // expected with a white veil
+    };
+    // A quarter in, the outgoing scene is half covered; three quarters in, the incoming one.
+    const Case cases[] = {
+        {0.25f, Color4B(128, 0, 0, 255), Color4B(255, 128, 128, 255)},
+        {0.5f, Color4B(0, 0, 0, 255), Color4B(255, 255, 255, 255)},
+        {0.75f, Color4B(0, 0, 128, 255), Color4B(128, 128, 255, 255)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.at);
+        TearDown();
+        SetUp();
+        runTo(TransitionFade::create(1, m_in.get()), c.at);
+        EXPECT_TRUE(near(pixel(kWidth / 2, kHeight / 2), c.black, 16)) << str(pixel(kWidth / 2, kHeight / 2));
+        EXPECT_TRUE(near(pixel(3, 3), pixel(kWidth / 2, kHeight / 2), 2)) << "the veil covers the screen";
+        TearDown();
+        SetUp();
+        runTo(TransitionFade::create(1, m_in.get(), Color3B(255, 255, 255)), c.at);
+        EXPECT_TRUE(near(pixel(kWidth / 2, kHeight / 2), c.white, 16)) << str(pixel(kWidth / 2, kHeight / 2));
+    }
 }
 
 TEST_F(TransitionPixels, MoveInMidpointShowsBothScenes) {

@@ -2,6 +2,7 @@
 
 #include "engine/input/TouchDispatcher.h"
 #include "engine/transitions/TransitionCrossFade.h"
+#include "engine/transitions/TransitionFade.h"
 #include "engine/transitions/TransitionFadeRows.h"
 #include "engine/transitions/TransitionFadeTiles.h"
 #include "engine/transitions/TransitionJumpZoom.h"
@@ -37,6 +38,7 @@ const Kind kKinds[] = {
     {"SlideInB", [](float d, Scene* s) { return TransitionSlideIn::create(d, s, TransitionEdge::Bottom); }},
     {"ShrinkGrow", [](float d, Scene* s) { return TransitionShrinkGrow::create(d, s); }},
     {"CrossFade", [](float d, Scene* s) { return TransitionCrossFade::create(d, s); }},
+    {"Fade", [](float d, Scene* s) { return TransitionFade::create(d, s); }},
     {"TurnOffTiles", [](float d, Scene* s) { return TransitionTurnOffTiles::create(d, s); }},
     {"FadeTR",
      [](float d, Scene* s) {
