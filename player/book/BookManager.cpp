@@ -5,6 +5,7 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/TextureCache.h"
+#include "engine/transitions/TransitionFade.h"
 #include "jni/bridge/HostBridge.h"
 #include "player/book/Book.h"
 #include "player/book/BookFactory.h"
@@ -28,10 +29,11 @@ BookManager* g_sharedManager = nullptr;
 constexpr const char* kDocumentName = "book.xml";
 constexpr float kBookFadeSeconds = 0.3f;
 
-// The book's first page replaces a running scene (the preview waiting page) through a fade.
-// Transitions arrive with the engine's transition set; until then the scene is replaced at once.
+// The book's first page replaces a running scene (the preview waiting page, an earlier book)
+// through a fade; when no fade can start (the page is already on screen) it is shown as it is.
 Scene* fadeTo(Scene* scene, float seconds) {
-    (void)seconds;
+    if (scene == Director::getInstance()->getRunningScene()) return scene;
+    if (Scene* fade = TransitionFade::create(seconds, scene)) return fade;
     return scene;
 }
 

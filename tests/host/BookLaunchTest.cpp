@@ -3,10 +3,13 @@
 #include "engine/platform/MessageBox.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
+#include "engine/transitions/TransitionScene.h"
 #include "jni/bridge/RecordingHostBackend.h"
 #include "player/book/Book.h"
 #include "player/book/BookManager.h"
 #include "player/book/LumekoApplication.h"
+#include "player/book/LumekoPage.h"
+#include "player/book/PageScene.h"
 #include "player/document/BookParser.h"
 #include "player/media/PageOrientationController.h"
 
@@ -26,6 +29,12 @@ namespace {
 // A document the reader accepts but from which no page can be built.
 const char* const kBookWithoutPages =
     R"(<?xml version="1.0" encoding="UTF-8"?><book version="1.0" width="800" height="600"><pages/></book>)";
+
+// One empty page.
+const char* const kOnePageBook = R"(<?xml version="1.0" encoding="UTF-8"?>
+<book version="1" width="1024" height="768" orientation="landscape">
+  <pages><page pagenumber="0"><layers><layer><objects/></layer></layers></page></pages>
+</book>)";
 
 void writeFile(const fs::path& path, const std::string& text) {
     fs::create_directories(path.parent_path());
@@ -212,6 +221,48 @@ TEST_F(BookLaunchTest, InPreviewModeABookWithoutPagesFallsBackToTheWaitingPage) 
     Director::getInstance()->drawScene();
     EXPECT_EQ(Director::getInstance()->getRunningScene(), waitingPage);
     EXPECT_TRUE(manager->getIsFinishedBookLaunching());
+}
+
+TEST_F(BookLaunchTest, TheFirstPageFadesInOverARunningSceneAndRunsAtOnceOtherwise) {
+    const std::string bookPath = (root / "folder").string() + "/";
+    struct Case {
+        const char* name;
+        bool waitingPage; // the preview's waiting page already runs when the book arrives
+    };
+    for (const Case& c : {Case{"cold launch", false}, Case{"over the waiting page", true}}) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        writeFile(root / "folder/book.xml", kOnePageBook);
+        Director* director = Director::getInstance();
+        engine::Scene* waitingPage = nullptr;
+        if (c.waitingPage) {
+            BookManager::sharedBookManager()->launchWithDefaultWaitingScreen(true);
+            director->drawScene();
+            waitingPage = director->getRunningScene();
+        }
+        launch(false, false, bookPath);
+        ASSERT_NE(Book::existingBook(), nullptr);
+        ASSERT_NE(Book::existingBook()->getCurrentPage(), nullptr);
+        engine::Scene* page = Book::existingBook()->getCurrentPage()->getScene();
+        ASSERT_NE(page, nullptr);
+        director->drawScene();
+        engine::Scene* shown = director->getRunningScene();
+        ASSERT_NE(shown, nullptr);
+        if (!c.waitingPage) {
+            EXPECT_EQ(shown, page) << "nothing to fade from";
+            continue;
+        }
+        ASSERT_TRUE(shown->isTransitionScene());
+        auto* fade = static_cast<engine::TransitionScene*>(shown);
+        EXPECT_EQ(fade->getInScene(), page);
+        EXPECT_EQ(fade->getOutScene(), waitingPage);
+        EXPECT_FLOAT_EQ(fade->getDuration(), 0.3f);
+        for (int i = 0; i < 600 && director->getRunningScene() != page; ++i)
+            director->drawScene();
+        EXPECT_EQ(director->getRunningScene(), page);
+        EXPECT_TRUE(page->isRunning());
+    }
 }
 
 TEST_F(BookLaunchTest, BackgroundAndForegroundDoNothingBeforeAnySceneRuns) {
