@@ -12,6 +12,7 @@
 #include "player/document/BookParser.h"
 #include "player/document/BookProperties.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 using namespace engine;
@@ -134,6 +135,77 @@ class SampleBookPixelsTest : public RuntimeTest {
         return checked;
     }
 
+    // Checks every text's ink: black, inside its box, placed by its alignment. Answers how many
+    // texts were checked.
+    int checkTexts(int number, const Image& shot) {
+        const PageProperties& page = *properties->pages[number];
+        int checked = 0;
+        for (const auto& e : page.objects) {
+            if (e->type != NodeTypeText || e->parentTag != -1 || e->rotation != 0) continue;
+            const Box box = boxOf(*e);
+            const Ink ink = inkIn(shot, box);
+            SCOPED_TRACE("page " + std::to_string(number) + " text " + std::to_string(e->tag));
+            EXPECT_GT(ink.points, 20) << "no text drawn in its box";
+            if (ink.points <= 20) continue;
+            const float slack = 12;
+            if (e->textAlignment == 0) {
+                EXPECT_NEAR(ink.first, box.left, slack) << "left-aligned text starts at the left edge";
+            } else if (e->textAlignment == 2) {
+                EXPECT_NEAR(ink.last, box.right, slack) << "right-aligned text ends at the right edge";
+            } else {
+                EXPECT_NEAR((ink.first + ink.last) / 2.0f, (box.left + box.right) / 2, slack) << "centred";
+            }
+            // Top-aligned: the first line starts near the top of the box.
+            EXPECT_LT(ink.top, box.top + e->fontSize) << "the first line is at the top";
+            ++checked;
+        }
+        return checked;
+    }
+    // Checks that sensors show as opaque blue rectangles: points just inside each corner, where
+    // nothing drawn later covers them. Answers how many points were checked.
+    int checkSensors(int number, const Image& shot) {
+        const PageProperties& page = *properties->pages[number];
+        int checked = 0;
+        for (size_t i = 0; i < page.objects.size(); ++i) {
+            const NodeProperties& e = *page.objects[i];
+            if (e.type != NodeTypeSensor || e.parentTag != -1) continue;
+            const Box b = boxOf(e);
+            const float inset = 4;
+            for (const Point& p :
+                 {Point(b.left + inset, b.top + inset), Point(b.right - inset, b.top + inset),
+                  Point(b.left + inset, b.bottom - inset), Point(b.right - inset, b.bottom - inset)}) {
+                if (covered(page, i, p.x, p.y)) continue;
+                const Color4B got = shot.getPixel(int(p.x), int(p.y));
+                EXPECT_TRUE(got.r <= 12 && got.g <= 12 && got.b >= 243)
+                    << "page " << number << " sensor " << e.tag << " at " << p.x << "," << p.y << ": "
+                    << int(got.r) << "," << int(got.g) << "," << int(got.b);
+                ++checked;
+            }
+            // And it ends at its edges: just outside, the page shows through.
+            const Color4B outside = shot.getPixel(int(b.right + inset), int(b.top + inset));
+            EXPECT_FALSE(outside.r <= 12 && outside.g <= 12 && outside.b >= 243)
+                << "page " << number << " sensor " << e.tag << " is wider than its record";
+        }
+        return checked;
+    }
+
+    // Where text-black pixels lie in a box: first and last column, top row, and how many.
+    struct Ink {
+        int first = -1, last = -1, top = -1, points = 0;
+    };
+    static Ink inkIn(const Image& shot, const Box& box) {
+        Ink ink;
+        for (int y = std::max(0, int(box.top)); y <= int(box.bottom) && y < shot.getHeight(); ++y)
+            for (int x = std::max(0, int(box.left)); x <= int(box.right) && x < shot.getWidth(); ++x) {
+                const Color4B p = shot.getPixel(x, y);
+                if (std::max({p.r, p.g, p.b}) > 50) continue;
+                if (ink.points++ == 0) ink.first = ink.last = x, ink.top = y;
+                ink.first = std::min(ink.first, x);
+                ink.last = std::max(ink.last, x);
+            }
+        return ink;
+    }
+
     std::string folder;
     std::string out;
     std::unique_ptr<BookProperties> properties;
@@ -152,6 +224,7 @@ int differingPixels(const Image& a, const Image& b) {
 
 TEST_F(SampleBookPixelsTest, EveryPageShowsItsPicturesAtTheirAuthoredPlaces) {
     out = scratchFolder("sample-book-pages");
+    int texts = 0, sensorPoints = 0;
     frame();
     for (int number = 0; number < int(properties->pages.size()); ++number) {
         if (number > 0) turnTo(number, 0, 0);
@@ -161,7 +234,12 @@ TEST_F(SampleBookPixelsTest, EveryPageShowsItsPicturesAtTheirAuthoredPlaces) {
         ASSERT_EQ(shot->getWidth(), int(kWindowWidth));
         shot->saveToFile(out + "page-" + std::to_string(number) + ".png", true);
         EXPECT_GE(checkPage(number, *shot), 1) << "page " << number << " has no picture to check";
+        texts += checkTexts(number, *shot);
+        sensorPoints += checkSensors(number, *shot);
     }
+    // The sample book has texts on most pages and one sensor, partly under its basket.
+    EXPECT_GE(texts, 5);
+    EXPECT_GE(sensorPoints, 2);
 }
 
 TEST_F(SampleBookPixelsTest, HalfwayThroughAPageCurlBothPagesAndTheCurlShow) {
