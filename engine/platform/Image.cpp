@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstring>
 
 namespace engine {
@@ -143,6 +144,68 @@ const char* formatName(Image::Format format) {
     return "unknown";
 }
 
+// Picture bytes read as a stream that reads zeros past its end. The PNG decoder does not look at
+// how much a read gave, so at the end of a truncated file it would see the bytes of its previous
+// read again and could loop on the same chunk forever; zeros make it stop at a bad chunk.
+struct ZeroPaddedBytes {
+    const uint8_t* data;
+    size_t length;
+    size_t at = 0;
+};
+
+ZeroPaddedBytes& bytesOf(SDL_RWops* rw) {
+    return *static_cast<ZeroPaddedBytes*>(rw->hidden.unknown.data1);
+}
+
+Sint64 zeroPaddedSize(SDL_RWops* rw) {
+    return Sint64(bytesOf(rw).length);
+}
+
+Sint64 zeroPaddedSeek(SDL_RWops* rw, Sint64 offset, int whence) {
+    ZeroPaddedBytes& b = bytesOf(rw);
+    const Sint64 base = whence == RW_SEEK_SET ? 0 : whence == RW_SEEK_CUR ? Sint64(b.at) : Sint64(b.length);
+    const Sint64 to = base + offset;
+    if (to < 0 || to > Sint64(b.length)) return SDL_SetError("seek outside the picture data");
+    b.at = size_t(to);
+    return to;
+}
+
+size_t zeroPaddedRead(SDL_RWops* rw, void* out, size_t size, size_t count) {
+    ZeroPaddedBytes& b = bytesOf(rw);
+    if (size == 0 || count == 0) return 0;
+    if (count > SIZE_MAX / size) count = SIZE_MAX / size;
+    const size_t wanted = size * count;
+    const size_t available = std::min(wanted, b.length - b.at);
+    const size_t whole = available / size * size;
+    std::memcpy(out, b.data + b.at, whole);
+    std::memset(static_cast<uint8_t*>(out) + whole, 0, wanted - whole);
+    b.at += whole;
+    return whole / size;
+}
+
+size_t zeroPaddedWrite(SDL_RWops*, const void*, size_t, size_t) {
+    SDL_SetError("picture data is read-only");
+    return 0;
+}
+
+int zeroPaddedClose(SDL_RWops* rw) {
+    SDL_FreeRW(rw);
+    return 0;
+}
+
+SDL_RWops* openZeroPadded(ZeroPaddedBytes& bytes) {
+    SDL_RWops* rw = SDL_AllocRW();
+    if (!rw) return nullptr;
+    rw->type = SDL_RWOPS_UNKNOWN;
+    rw->size = zeroPaddedSize;
+    rw->seek = zeroPaddedSeek;
+    rw->read = zeroPaddedRead;
+    rw->write = zeroPaddedWrite;
+    rw->close = zeroPaddedClose;
+    rw->hidden.unknown.data1 = &bytes;
+    return rw;
+}
+
 } // namespace
 
 Image::Format Image::detectFormat(const uint8_t* data, size_t length) {
@@ -209,7 +272,8 @@ bool Image::decode(const uint8_t* data, size_t length, Format format) {
         logLine(kTag, "image data too large");
         return false;
     }
-    SDL_RWops* rw = SDL_RWFromConstMem(data, int(length));
+    ZeroPaddedBytes bytes{data, length};
+    SDL_RWops* rw = openZeroPadded(bytes);
     if (!rw) {
         logFormat(kTag, "cannot read image data: %s", SDL_GetError());
         return false;

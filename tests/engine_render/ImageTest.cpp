@@ -180,6 +180,13 @@ TEST(ImageDecode, RefusesBadBytesWithAReason) {
     std::vector<uint8_t> corrupt = png;
     for (size_t i = 33; i < corrupt.size(); ++i)
         corrupt[i] = uint8_t(i * 7);
+    // The signature and header of an RGB picture, then a transparency chunk, then the file ends: the
+    // decoder must stop at the end instead of reading the last chunk again and again.
+    std::vector<uint8_t> endsAfterAChunk = savedBytes("rgb.png", true);
+    endsAfterAChunk.resize(33);
+    for (uint8_t b : {0x00, 0x00, 0x00, 0x06, 0x74, 0x52, 0x4E, 0x53, 0x00, 0x01, 0x00, 0x02, 0x00, 0x03,
+                      0xC9, 0x4B, 0xAB, 0xF5})
+        endsAfterAChunk.push_back(b);
     std::vector<uint8_t> tiffBadOffset = sampleTIFF();
     tiffBadOffset[4] = 0xF0;
     tiffBadOffset[5] = 0xFF;
@@ -194,6 +201,7 @@ TEST(ImageDecode, RefusesBadBytesWithAReason) {
         {"png signature only", std::vector<uint8_t>(png.begin(), png.begin() + 12), "truncated"},
         {"png cut after its header", std::vector<uint8_t>(png.begin(), png.begin() + 40), "does not decode"},
         {"png with garbage chunks", corrupt, "does not decode"},
+        {"png ending after a transparency chunk", endsAfterAChunk, "does not decode"},
         {"png claiming 100000 x 100000", pngClaiming(100000, 100000), "claims 100000 x 100000"},
         {"png claiming a zero width", pngClaiming(0, 4), "claims 0 x 4"},
         {"jpeg claiming 60000 x 60000", jpegClaiming(60000, 60000), "claims 60000 x 60000"},
