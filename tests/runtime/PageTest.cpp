@@ -288,6 +288,59 @@ TEST_F(PageTest, ThreeAuthoredVerticesMakeAClosedTriangle) {
     }
 }
 
+TEST_F(PageTest, ACircleBoundaryIsAClosedRingOf32EdgesAroundTheWindowCentre) {
+    struct Case {
+        float radius;
+        size_t edges;
+    };
+    for (const Case& c : {Case{200, 32}, Case{1, 32}, Case{0, 0}, Case{-40, 0}}) {
+        SCOPED_TRACE(c.radius);
+        makePage(true);
+        host.clearCalls();
+        PhysicsWorldBoundaryProperties boundary(LumekoPhysicsWorldBoundaryCircle);
+        boundary.radius = c.radius;
+        boundary.friction = 0.3f;
+        boundary.restitution = 0.6f;
+        page->setPhysicsWorldBoundary(&boundary);
+        page->enterStage();
+        std::vector<std::pair<b2Vec2, b2Vec2>> edges;
+        b2Body* ground = page->groundBody();
+        for (b2Fixture* f = ground ? ground->GetFixtureList() : nullptr; f; f = f->GetNext()) {
+            EXPECT_FLOAT_EQ(f->GetFriction(), 0.3f);
+            EXPECT_FLOAT_EQ(f->GetRestitution(), 0.6f);
+            auto* edge = static_cast<b2EdgeShape*>(f->GetShape());
+            edges.emplace_back(edge->m_vertex1, edge->m_vertex2);
+        }
+        ASSERT_EQ(edges.size(), c.edges);
+        if (c.edges == 0) {
+            ASSERT_NE(host.last("printDebugLog"), nullptr) << "a ring without a radius is logged";
+            EXPECT_EQ(host.last("printDebugLog")->args[0], "PhysicsFactory");
+            page->exitTransitionStarted();
+            continue;
+        }
+        // Every vertex lies on the circle about the window's centre, in metres; the edges join
+        // end to start all the way round and each spans the same arc.
+        const float ppm = PagePhysics::kPointsPerMetre;
+        const b2Vec2 centre(kWindowWidth / 2 / ppm, kWindowHeight / 2 / ppm);
+        const float r = c.radius / ppm;
+        const float chord = 2 * r * std::sin(b2_pi / 32);
+        int joins = 0;
+        for (const auto& [a, b] : edges) {
+            EXPECT_NEAR((a - centre).Length(), r, 1e-3f);
+            EXPECT_NEAR((b - a).Length(), chord, 1e-3f);
+            for (const auto& other : edges)
+                joins += (other.first - b).Length() < 1e-5f;
+        }
+        EXPECT_EQ(joins, 32) << "the ring is closed";
+        // It starts on the right of the centre.
+        bool startsRight = false;
+        for (const auto& edge : edges)
+            startsRight = startsRight || (edge.first - (centre + b2Vec2(r, 0))).Length() < 1e-4f;
+        EXPECT_TRUE(startsRight);
+        page->exitTransitionStarted();
+    }
+}
+
 TEST_F(PageTest, TheFrameStepCopiesBodiesToTheirSprites) {
     makePage(true);
     ProbeSprite* sprite = add(1, 0, 0);
