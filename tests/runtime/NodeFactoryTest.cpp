@@ -129,24 +129,46 @@ TEST_F(NodeFactoryTest, SpriteSheetShowsItsFirstFrame) {
     EXPECT_EQ(sprite->getSprite()->getTextureRect().size, Size(400, 200));
 }
 
-TEST_F(NodeFactoryTest, ZipBookPicturesAreReadFromTheArchiveAndCachedByEntry) {
-    std::string command =
-        "cd '" + folder + "' && mkdir -p book && cp a.png book/a.png && zip -q b.zip book/a.png";
-    ASSERT_EQ(std::system(command.c_str()), 0);
-    Book::sharedBook()->setResourceType(2);
+TEST_F(NodeFactoryTest, ArchiveBookPicturesAreReadFromTheArchiveAndCachedByEntry) {
+    struct Case {
+        const char* name;
+        int kind;
+        const char* archive;
+        bool saysZip; // only the zip book writes the extra "ZIP" line
+    };
+    const Case cases[] = {
+        {"zip file", 2, "b.zip", true},
+        {"expansion file", 1, "main.3.org.example.obb", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TextureCache::getInstance()->removeAllTextures();
+        host.clearCalls();
+        // An expansion file is a zip archive under its own name.
+        std::string command = "cd '" + folder +
+                              "' && mkdir -p book && cp a.png book/a.png && rm -f t.zip && " +
+                              "zip -q t.zip book/a.png && mv t.zip '" + c.archive + "'";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+        Book::sharedBook()->setResourceType(c.kind);
+        FileUtils::getInstance()->setResourceDirectory(folder + c.archive + "/book/");
+        Sprite* sprite = NodeFactory::getSpriteWithFileName("a.png");
+        ASSERT_NE(sprite, nullptr);
+        EXPECT_EQ(sprite->getTextureRect().size, Size(60, 40));
+        EXPECT_NE(TextureCache::getInstance()->textureForKey("book/a.png"), nullptr);
+        EXPECT_EQ(logged("NODEFACTORY", "ZIP"), c.saysZip);
+        EXPECT_TRUE(logged("zip file path", folder + c.archive));
+        EXPECT_TRUE(logged("file name", "book/a.png"));
+        // The second lookup reuses the cached texture.
+        Sprite* again = NodeFactory::getSpriteWithFileName("a.png");
+        ASSERT_NE(again, nullptr);
+        EXPECT_EQ(again->getTexture(), sprite->getTexture());
+        EXPECT_EQ(NodeFactory::getSpriteWithFileName("b.png"), nullptr);
+    }
+    // A folder path without the archive's own extension names no archive.
+    Book::sharedBook()->setResourceType(1);
     FileUtils::getInstance()->setResourceDirectory(folder + "b.zip/book/");
-    Sprite* sprite = NodeFactory::getSpriteWithFileName("a.png");
-    ASSERT_NE(sprite, nullptr);
-    EXPECT_EQ(sprite->getTextureRect().size, Size(60, 40));
-    EXPECT_NE(TextureCache::getInstance()->textureForKey("book/a.png"), nullptr);
-    EXPECT_TRUE(logged("NODEFACTORY", "ZIP"));
-    EXPECT_TRUE(logged("zip file path", folder + "b.zip"));
-    EXPECT_TRUE(logged("file name", "book/a.png"));
-    // The second lookup reuses the cached texture.
-    Sprite* again = NodeFactory::getSpriteWithFileName("a.png");
-    ASSERT_NE(again, nullptr);
-    EXPECT_EQ(again->getTexture(), sprite->getTexture());
-    EXPECT_EQ(NodeFactory::getSpriteWithFileName("b.png"), nullptr);
+    TextureCache::getInstance()->removeAllTextures();
+    EXPECT_EQ(NodeFactory::getSpriteWithFileName("a.png"), nullptr);
 }
 
 TEST_F(NodeFactoryTest, TextIsABlackLabelOfTheElementsSize) {
