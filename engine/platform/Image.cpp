@@ -37,6 +37,20 @@ bool readPNGSize(const uint8_t* data, size_t length, int& width, int& height) {
     return true;
 }
 
+// Whether every chunk after the signature lies within the data, up to the end chunk. The PNG
+// decoder trusts a chunk's length: one that claims a gigabyte past the end of a small file would
+// have it read (and checksum) zeros for seconds.
+bool pngChunksFit(const uint8_t* data, size_t length) {
+    size_t at = 8;
+    while (at + 8 <= length) {
+        const uint32_t size = be32(data + at);
+        if (size > 0x7fffffffu || size_t(size) + 12 > length - at) return false;
+        if (std::memcmp(data + at + 4, "IEND", 4) == 0) return true;
+        at += size_t(size) + 12;
+    }
+    return at == length;
+}
+
 bool isJPEGFrameMarker(uint8_t marker) {
     // Start-of-frame markers; C4 (huffman tables), C8 (reserved) and CC (arithmetic) are not frames.
     return marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
@@ -270,6 +284,10 @@ bool Image::decode(const uint8_t* data, size_t length, Format format) {
     initDecoders();
     if (length > size_t(INT32_MAX)) {
         logLine(kTag, "image data too large");
+        return false;
+    }
+    if (format == Format::PNG && !pngChunksFit(data, length)) {
+        logLine(kTag, "PNG data does not decode: a chunk runs past the end of the data");
         return false;
     }
     ZeroPaddedBytes bytes{data, length};

@@ -187,6 +187,12 @@ TEST(ImageDecode, RefusesBadBytesWithAReason) {
     for (uint8_t b : {0x00, 0x00, 0x00, 0x06, 0x74, 0x52, 0x4E, 0x53, 0x00, 0x01, 0x00, 0x02, 0x00, 0x03,
                       0xC9, 0x4B, 0xAB, 0xF5})
         endsAfterAChunk.push_back(b);
+    // A chunk after the header claiming about a gigabyte in a file of a hundred bytes.
+    std::vector<uint8_t> hugeChunk = savedBytes("huge.png", true);
+    hugeChunk.resize(33);
+    for (uint8_t b : {0x40, 0x00, 0x00, 0x00, 0x67, 0x67, 0x67, 0x67})
+        hugeChunk.push_back(b);
+    hugeChunk.resize(100, 0x67);
     std::vector<uint8_t> tiffBadOffset = sampleTIFF();
     tiffBadOffset[4] = 0xF0;
     tiffBadOffset[5] = 0xFF;
@@ -202,6 +208,7 @@ TEST(ImageDecode, RefusesBadBytesWithAReason) {
         {"png cut after its header", std::vector<uint8_t>(png.begin(), png.begin() + 40), "does not decode"},
         {"png with garbage chunks", corrupt, "does not decode"},
         {"png ending after a transparency chunk", endsAfterAChunk, "does not decode"},
+        {"png with a chunk longer than the file", hugeChunk, "runs past the end"},
         {"png claiming 100000 x 100000", pngClaiming(100000, 100000), "claims 100000 x 100000"},
         {"png claiming a zero width", pngClaiming(0, 4), "claims 0 x 4"},
         {"jpeg claiming 60000 x 60000", jpegClaiming(60000, 60000), "claims 60000 x 60000"},
