@@ -75,8 +75,9 @@ void PageScene::visit(Renderer* renderer, const AffineTransform& parentToWorld) 
 
 void PageScene::tick(float dt) {
     if (!m_page) return;
-    // Keep the page alive through this frame even if the preview check leaves it.
-    LumekoPage* page = m_page;
+    // A turn made from inside this step (a sensor's page change, twice in one step) may delete the
+    // page; it stays alive until the step is over.
+    RefPtr<LumekoPage> page = m_page;
 
     if (page->isPhysicsEnabled() && page->getPhysics()) page->getPhysics()->step(dt);
 
@@ -97,7 +98,7 @@ void PageScene::tick(float dt) {
 }
 
 void PageScene::checkSensors() {
-    // Copies: a sensor action may change the page's lists.
+    // Copies: a sensor action may change the page's lists, or turn the page and delete it.
     auto objects = m_page->getSensorTriggerObjects();
     auto sensors = m_page->getSensors();
     for (const RefPtr<LumekoSprite>& object : objects) {
