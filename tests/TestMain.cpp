@@ -1,3 +1,5 @@
+#include "engine/platform/LeakCheckSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -7,6 +9,7 @@
 int main(int argc, char** argv) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
+    engine::keepGLDriverForLeakCheck();
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
