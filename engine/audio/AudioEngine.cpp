@@ -197,7 +197,9 @@ bool AudioEngine::preloadEffectFromData(const std::string& key, const std::vecto
         return false;
     }
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    ChunkPtr chunk(rw ? Mix_LoadWAV_RW(rw, 1) : nullptr);
+    // Closed here, not by the mixer: it leaves the stream open when it cannot decode the data.
+    ChunkPtr chunk(rw ? Mix_LoadWAV_RW(rw, 0) : nullptr);
+    if (rw) SDL_RWclose(rw);
     if (!chunk) {
         logFormat(kTag, "cannot decode effect %s: %s", key.c_str(), Mix_GetError());
         return false;

@@ -25,6 +25,11 @@ constexpr const char* kTag = "LabelTTF";
 struct FontCache {
     std::map<std::pair<std::string, int>, TTF_Font*> fonts;
     std::map<std::string, std::string> resolved;
+    // Open fonts go with the cache when the program ends.
+    ~FontCache() {
+        for (auto& [key, font] : fonts)
+            TTF_CloseFont(font);
+    }
 };
 
 FontCache& fontCache() {

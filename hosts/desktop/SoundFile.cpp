@@ -23,7 +23,11 @@ Mix_Chunk* SoundFile::decode(const std::vector<unsigned char>& bytes) {
     if (Mix_QuerySpec(&frequency, &format, &channels) == 0) return nullptr;
     SDL_RWops* source = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (!source) return nullptr;
-    return Mix_LoadWAV_RW(source, 1); // decodes the whole sound, so the bytes may go afterwards
+    // Decodes the whole sound, so the bytes may go afterwards. The stream is closed here: the mixer
+    // leaves it open when it cannot decode the data.
+    Mix_Chunk* chunk = Mix_LoadWAV_RW(source, 0);
+    SDL_RWclose(source);
+    return chunk;
 }
 
 float SoundFile::measureDuration(const std::vector<unsigned char>& bytes) {

@@ -229,6 +229,7 @@ TEST_F(ActionSteppingTest, ActionsPauseWhileTheNodeIsOffStage) {
     offstage->onExit();
     frames(2, 0.25f);
     EXPECT_EQ(p->ts.size(), 2u);
+    offstage->stopAllActions(); // the paused action holds its node
 }
 
 TEST_F(ActionSteppingTest, ActionsByTag) {
