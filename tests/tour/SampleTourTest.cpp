@@ -220,6 +220,26 @@ void checkBirdFlapsThroughItsSheetAndStarBlinks(const Tour& tour) {
     EXPECT_TRUE(near(tour.shot("08-heart-flip").at(420, 200), star));
 }
 
+void checkVideoPlaceholderCoversTheTelevisionScreen(const Tour& tour) {
+    // The film's frame on page 5 is (100, 155) to (580, 425) on the screen; the desktop host shows
+    // a dark rectangle there, inside the television's lighter bezel.
+    const Rgb placeholder{24, 24, 28}, bezel{0x37, 0x47, 0x4f};
+    Screenshot s = tour.shot("17-page5");
+    struct Probe {
+        int x, y;
+        bool inside;
+    };
+    for (const Probe& p :
+         {Probe{104, 159, true}, Probe{576, 159, true}, Probe{104, 421, true}, Probe{576, 421, true},
+          Probe{340, 290, true}, Probe{85, 290, false}, Probe{595, 290, false}, Probe{340, 440, false}}) {
+        SCOPED_TRACE(std::to_string(p.x) + "," + std::to_string(p.y));
+        EXPECT_EQ(near(s.at(p.x, p.y), placeholder, 8), p.inside) << describe(s.at(p.x, p.y));
+        if (!p.inside) {
+            EXPECT_TRUE(near(s.at(p.x, p.y), bezel, 12)) << describe(s.at(p.x, p.y));
+        }
+    }
+}
+
 } // namespace
 
 // One run of the whole tour (it takes a while), checked page by page.
@@ -269,6 +289,10 @@ TEST(SampleTour, PlaysThroughTheWholeBook) {
     {
         SCOPED_TRACE("PinchedButterflyGrows");
         checkPinchedButterflyGrows(tour);
+    }
+    {
+        SCOPED_TRACE("VideoPlaceholderCoversTheTelevisionScreen");
+        checkVideoPlaceholderCoversTheTelevisionScreen(tour);
     }
     if (!::testing::Test::HasFailure()) fs::remove_all(tour.dir);
 }
