@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to the picture decoder the texture loader uses: whatever the bytes,
 // decoding either refuses them or gives a picture of the size it claims, and a decoded picture
-// becomes a texture in every pixel format, padded or not.
+// becomes a texture in one of the pixel formats, padded or not (the input's length picks which).
 
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
