@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <unistd.h>
 
 using namespace engine;
 
@@ -139,7 +140,8 @@ bool writeWav(const std::string& path) {
 }
 
 std::string scratchFolder(const std::string& name) {
-    std::filesystem::path dir = std::filesystem::path(LUMEKO_BINARY_DIR) / "actions-media-scratch" / name;
+    std::filesystem::path dir = std::filesystem::path(LUMEKO_BINARY_DIR) / "actions-media-scratch" /
+                                (name + "-" + std::to_string(::getpid())); // tests run in parallel processes
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     return dir.string() + "/";

@@ -7,13 +7,16 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <unistd.h>
 
 namespace rendertest {
 
 namespace {
 
 std::string tempPath(const std::string& name) {
-    return (std::filesystem::temp_directory_path() / ("lumeko_render_" + name)).string();
+    return (std::filesystem::temp_directory_path() /
+            ("lumeko_render_" + std::to_string(::getpid()) + "_" + name))
+        .string();
 }
 
 std::vector<uint8_t> readBytes(const std::string& path) {

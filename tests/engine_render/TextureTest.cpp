@@ -14,6 +14,7 @@
 
 #include <GLES2/gl2.h>
 #include <filesystem>
+#include <unistd.h>
 
 namespace rendertest {
 
@@ -41,7 +42,8 @@ class TextureTest : public RenderTest {
     }
 
     std::string writePNG(const std::string& name, Color4B color) {
-        const std::filesystem::path dir = std::filesystem::temp_directory_path() / "lumeko_render_cache";
+        const std::filesystem::path dir =
+            std::filesystem::temp_directory_path() / ("lumeko_render_cache-" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir);
         const std::string path = (dir / name).string();
         EXPECT_TRUE(imageFrom(solid(16, 16, color), 16, 16)->saveToFile(path, false));

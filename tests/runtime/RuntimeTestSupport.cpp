@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <unistd.h>
 
 using namespace engine;
 
@@ -89,7 +90,8 @@ bool writePng(const std::string& path, int width, int height, uint8_t r, uint8_t
 }
 
 std::string scratchFolder(const std::string& name) {
-    std::filesystem::path dir = std::filesystem::path(LUMEKO_BINARY_DIR) / "runtime-scratch" / name;
+    std::filesystem::path dir = std::filesystem::path(LUMEKO_BINARY_DIR) / "runtime-scratch" /
+                                (name + "-" + std::to_string(::getpid())); // tests run in parallel processes
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     return dir.string() + "/";
