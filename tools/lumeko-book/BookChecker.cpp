@@ -1,0 +1,253 @@
+#include "tools/lumeko-book/BookChecker.h"
+
+#include "player/document/ActionProperties.h"
+#include "player/document/BookProperties.h"
+#include "player/document/NodeProperties.h"
+#include "player/document/PageProperties.h"
+#include "player/document/PropertyTypes.h"
+#include "tools/lumeko-book/BookFileIndex.h"
+
+#include <pugixml.hpp>
+
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+
+namespace {
+
+// The triggers something in the player raises; an action waiting for another number never runs.
+constexpr int kKnownTriggers[] = {
+    TriggerTouchBegan,
+    TriggerTouchMoved,
+    TriggerTouchEnded,
+    TriggerStateChanged,
+    TriggerPageAppeared,
+    TriggerFingerOver,
+    TriggerReleasedOn,
+    TriggerReleasedAway,
+    TriggerLastTouchReleased,
+    TriggerTap,
+    TriggerSwipe,
+    TriggerSwipeLeft,
+    TriggerSwipeRight,
+    TriggerSwipeUp,
+    TriggerSwipeDown,
+    TriggerFirstTouch,
+    TriggerSensorEntered,
+    TriggerSensorLeft,
+    TriggerBlow,
+    TriggerShake,
+    TriggerPuzzleStarted,
+    TriggerDroppedWithoutGlide,
+    TriggerPuzzlePiecePlaced,
+    TriggerPuzzleSlotFreed,
+};
+// Easings are read as their numbers, "none" (0) to "random" (19).
+constexpr int kEaseCount = 20;
+// What an unknown transition word is read as.
+constexpr int kPageTurnTransition = 23;
+// Books older than this name animation frames as numbered pictures instead of sheet cells.
+constexpr float kSheetBookVersion = 2.0f;
+
+bool isElement(const pugi::xml_node& node) {
+    return node.type() == pugi::node_element;
+}
+
+// The value the reader takes for `name`: the element's attribute, else its property of that name.
+const char* rawValue(const pugi::xml_node& element, const char* name) {
+    if (const pugi::xml_attribute attribute = element.attribute(name)) return attribute.value();
+    for (const pugi::xml_node& property : element.child("properties").children()) {
+        if (isElement(property) && std::strcmp(property.attribute("name").value(), name) == 0)
+            return property.child("value").child_value();
+    }
+    return "";
+}
+
+bool isWholeNumber(const char* text) {
+    if (!*text) return false;
+    for (const char* c = text; *c; ++c)
+        if (*c < '0' || *c > '9') return false;
+    return true;
+}
+
+bool endsWith(const char* text, const char* suffix) {
+    const size_t n = std::strlen(text), m = std::strlen(suffix);
+    return n >= m && std::strcmp(text + n - m, suffix) == 0;
+}
+
+std::string quoted(const char* text) {
+    return std::string("\"") + text + "\"";
+}
+
+// The element children of `node`, in document order.
+std::vector<pugi::xml_node> elementsOf(const pugi::xml_node& node) {
+    std::vector<pugi::xml_node> out;
+    for (const pugi::xml_node& child : node.children())
+        if (isElement(child)) out.push_back(child);
+    return out;
+}
+
+} // namespace
+
+BookChecker::BookChecker(const BookProperties& book, const pugi::xml_document& document,
+                         const BookFileIndex& files)
+    : m_book(book), m_document(document), m_files(files) {}
+
+std::vector<std::string> BookChecker::check() {
+    m_problems.clear();
+    // The reader makes one record per element, so records and raw elements pair up by position.
+    const std::vector<pugi::xml_node> pages = elementsOf(m_document.child("book").child("pages"));
+    for (size_t i = 0; i < m_book.pages.size() && i < pages.size(); ++i) {
+        m_where = "page " + std::to_string(i);
+        checkPage(*m_book.pages[i], pages[i]);
+    }
+    return m_problems;
+}
+
+void BookChecker::checkPage(const PageProperties& page, const pugi::xml_node& raw) {
+    const std::string pageWhere = m_where;
+    requireFile("sound", page.backgroundMusicPath, true);
+    std::vector<pugi::xml_node> elements;
+    for (const pugi::xml_node& layer : elementsOf(raw.child("layers"))) {
+        const std::vector<pugi::xml_node> inLayer = elementsOf(layer.child("objects"));
+        elements.insert(elements.end(), inLayer.begin(), inLayer.end());
+    }
+    for (size_t i = 0; i < page.objects.size() && i < elements.size(); ++i) {
+        m_where = pageWhere + ", element " + std::to_string(page.objects[i]->tag);
+        checkElement(page, *page.objects[i], elements[i]);
+    }
+    m_where = pageWhere;
+}
+
+void BookChecker::checkElement(const PageProperties& page, const NodeProperties& node,
+                               const pugi::xml_node& raw) {
+    const std::string elementWhere = m_where;
+    const char* file = node.filePath;
+    switch (node.type) {
+    case NodeTypeImage:
+    case NodeTypeAnimatedSprite:
+        requireFile("picture", file, false);
+        break;
+    case NodeTypeVideo:
+        requireFile("video", file, false);
+        break;
+    case NodeTypeText:
+        // A family name is the system's to find; only a font file must come with the book.
+        if (file && (endsWith(file, ".ttf") || endsWith(file, ".otf"))) requireFile("font", file, false);
+        break;
+    case NodeTypeUnrecognised:
+        report("unknown element type " + quoted(rawValue(raw, "type")));
+        break;
+    default:
+        break;
+    }
+    requireFile("picture", node.backgroundImage, false);
+    requireFile("picture", node.foregroundImage, false);
+    requireFile("picture", node.brushImage, false);
+    if (node.parentTag != -1 && !pageHasTag(page, node.parentTag))
+        report("parent " + std::to_string(node.parentTag) + " names no element on the page");
+    if (node.layer < 0 || node.layer >= page.layerCount)
+        report("layer " + std::to_string(node.layer) + " outside the page's " +
+               std::to_string(page.layerCount) + " layers");
+
+    const std::vector<pugi::xml_node> actions = elementsOf(raw.child("actions"));
+    for (size_t i = 0; i < node.actions.size() && i < actions.size(); ++i) {
+        m_where =
+            elementWhere + ", action " + std::to_string(i + 1) + " (" + rawValue(actions[i], "type") + ")";
+        checkAction(page, *node.actions[i], actions[i]);
+    }
+    m_where = elementWhere;
+}
+
+void BookChecker::checkAction(const PageProperties& page, const ActionProperties& action,
+                              const pugi::xml_node& raw) {
+    if (action.type == ActionTypeUnknown) report("unknown action type " + quoted(rawValue(raw, "type")));
+    checkWords(raw);
+    checkActionFiles(action);
+    // -1 is the action's own element and -2 its page.
+    if (action.targetTag >= 0 && !pageHasTag(page, action.targetTag))
+        report("target " + std::to_string(action.targetTag) + " names no element on the page");
+    if (action.type == ActionTypeChangePage) {
+        const int destination = action.destPageNumber;
+        const int count = static_cast<int>(m_book.pages.size());
+        if (destination < 0 || destination >= count) {
+            report("goes to page " + std::to_string(destination) + ", outside the book (pages 0 to " +
+                   std::to_string(count - 1) + ")");
+        } else if (m_book.pages[destination]->type != PageTypeNormal) {
+            report("goes to page " + std::to_string(destination) + ", a kind of page the player cannot show");
+        }
+    }
+}
+
+void BookChecker::checkWords(const pugi::xml_node& raw) {
+    const char* trigger = rawValue(raw, "trigger");
+    if (*trigger) {
+        const int value = isWholeNumber(trigger) ? std::atoi(trigger) : -1;
+        if (std::find(std::begin(kKnownTriggers), std::end(kKnownTriggers), value) ==
+            std::end(kKnownTriggers))
+            report("unknown trigger " + quoted(trigger));
+    }
+    const char* transition = rawValue(raw, "transitionType");
+    if (*transition) {
+        ActionProperties probe;
+        probe.setPageTransitionType(transition);
+        if (probe.pageTransitionType == kPageTurnTransition && std::strcmp(transition, "23") != 0)
+            report("unknown transition " + quoted(transition) + " (read as the page turn)");
+    }
+    const char* ease = rawValue(raw, "easetype");
+    if (*ease && !(isWholeNumber(ease) && std::strlen(ease) < 3 && std::atoi(ease) < kEaseCount))
+        report("unknown ease " + quoted(ease) + " (easings are written as numbers 0 to 19)");
+}
+
+void BookChecker::checkActionFiles(const ActionProperties& action) {
+    switch (action.type) {
+    case ActionTypeSound:
+        requireFile("sound", action.soundPath, true);
+        break;
+    case ActionTypeSetBackgroundImage:
+        requireFile("picture", action.backgroundImage, false);
+        break;
+    case ActionTypeSetBrushImage:
+        requireFile("picture", action.brushImage, false);
+        break;
+    case ActionTypeParticle:
+        requireFile("picture", action.particleImagePath, true);
+        break;
+    case ActionTypeAnimation:
+        // Without a frame count the frames are cells of the element's own picture.
+        if (action.frameCount <= 0 || action.locationPrefix.isNull()) break;
+        if (m_book.version >= kSheetBookVersion) {
+            requireFile("animation sheet", action.locationPrefix, false);
+        } else {
+            for (int j = 0; j < action.frameCount; ++j) {
+                const std::string name =
+                    std::string(action.locationPrefix.get()) + std::to_string(action.startFrame + j) + ".png";
+                // The player gives up at the first missing frame, and so does a huge frame count here.
+                if (!m_files.contains(name)) {
+                    report("missing animation frame " + quoted(name.c_str()));
+                    break;
+                }
+            }
+        }
+        break;
+    default:
+        break;
+    }
+    requireFile("sound", action.successSoundPath, true);
+    requireFile("sound", action.failSoundPath, true);
+}
+
+void BookChecker::requireFile(const char* kind, const char* name, bool joined) {
+    if (!name || !*name) return;
+    const std::string relative = joined ? m_files.relativeName(name) : std::string(name);
+    if (!m_files.contains(relative)) report(std::string("missing ") + kind + " " + quoted(relative.c_str()));
+}
+
+bool BookChecker::pageHasTag(const PageProperties& page, int tag) const {
+    return std::any_of(page.objects.begin(), page.objects.end(),
+                       [tag](const std::unique_ptr<NodeProperties>& node) { return node->tag == tag; });
+}
+
+void BookChecker::report(const std::string& problem) {
+    m_problems.push_back(m_where + ": " + problem);
+}

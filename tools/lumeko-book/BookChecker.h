@@ -1,0 +1,50 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace pugi {
+class xml_document;
+class xml_node;
+} // namespace pugi
+
+class ActionProperties;
+class BookFileIndex;
+class BookProperties;
+class NodeProperties;
+class PageProperties;
+
+// Finds what an author should fix in a book: files the book names that its storage lacks, words
+// the reader does not know (and so replaced), and numbers that point at nothing. The records come
+// from the player's own reader; the raw document is read beside them for the words the records
+// cannot show (a fallen-back word reads as a known value). One line per problem, in document
+// order:
+//   page N: PROBLEM
+//   page N, element TAG: PROBLEM
+//   page N, element TAG, action K (TYPE): PROBLEM
+// N counts pages from 0 in document order, as change-page destinations do; K counts an element's
+// actions from 1.
+class BookChecker {
+  public:
+    BookChecker(const BookProperties& book, const pugi::xml_document& document, const BookFileIndex& files);
+
+    std::vector<std::string> check();
+
+  private:
+    void checkPage(const PageProperties& page, const pugi::xml_node& raw);
+    void checkElement(const PageProperties& page, const NodeProperties& node, const pugi::xml_node& raw);
+    void checkAction(const PageProperties& page, const ActionProperties& action, const pugi::xml_node& raw);
+    void checkActionFiles(const ActionProperties& action);
+    void checkWords(const pugi::xml_node& raw);
+    // `joined` names are already prefixed with the resource directory by the reader.
+    void requireFile(const char* kind, const char* name, bool joined);
+    bool pageHasTag(const PageProperties& page, int tag) const;
+    void report(const std::string& problem);
+
+    const BookProperties& m_book;
+    const pugi::xml_document& m_document;
+    const BookFileIndex& m_files;
+    std::vector<std::string> m_problems;
+    // The "page N, element TAG, ..." prefix of the record being checked.
+    std::string m_where;
+};
