@@ -59,7 +59,11 @@ int inspect(const std::string& bookPath) {
 int check(const std::string& bookPath) {
     BookSource::Document document;
     std::string error;
-    if (!BookSource::open(bookPath, document, error)) {
+    // A book that cannot be opened gets one line of its own; the file layer's lines would repeat it.
+    engine::setLogSink([](const char*, const char*) {});
+    const bool opened = BookSource::open(bookPath, document, error);
+    engine::setLogSink(logToStderr);
+    if (!opened) {
         std::fprintf(stderr, "lumeko-book: %s\n", error.c_str());
         return 2;
     }
@@ -91,10 +95,7 @@ int main(int argc, char** argv) {
         engine::setLogSink(logToStderr);
         return inspect(argv[2]);
     }
-    if (argc == 3 && std::strcmp(argv[1], "check") == 0) {
-        engine::setLogSink(logToStderr);
-        return check(argv[2]);
-    }
+    if (argc == 3 && std::strcmp(argv[1], "check") == 0) return check(argv[2]);
     printUsage();
     return 2;
 }

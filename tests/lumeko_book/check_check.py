@@ -1,0 +1,97 @@
+"""Runs `lumeko-book check` on a fixture book with deliberate problems, in a folder and in an
+archive, and on the sample book, which must have none."""
+
+import os
+import subprocess
+import sys
+import tempfile
+import zipfile
+
+EXPECTED = [
+    'page 0, element 1, action 2 (sound): missing sound "sounds/absent.mp3"',
+    'page 0, element 1, action 3 (hop): unknown action type "hop"',
+    'page 0, element 1, action 3 (hop): unknown trigger "31"',
+    'page 0, element 1, action 5 (changepage): unknown transition "swirl" (read as the page turn)',
+    'page 0, element 1, action 5 (changepage): goes to page 2, a kind of page the player cannot show',
+    'page 0, element 1, action 6 (changepage): goes to page -1, outside the book (pages 0 to 2)',
+    'page 0, element 1, action 8 (move): unknown ease "fast" (easings are written as numbers 0 to 19)',
+    'page 0, element 1, action 8 (move): target 77 names no element on the page',
+    'page 0, element 1, action 9 (animation): missing animation sheet "frames/absent.png"',
+    'page 0, element 1, action 10 (changepage): goes to page 3, outside the book (pages 0 to 2)',
+    'page 0, element 2: missing picture "images/absent.png"',
+    'page 0, element 3: unknown element type "blob"',
+    'page 0, element 4: parent 99 names no element on the page',
+    'page 0, element 7: missing font "fonts/Absent.ttf"',
+    'page 0, element 8: missing video "videos/absent.mp4"',
+]
+# What an archive without the fixture's sound adds: the page's music and the first sound action.
+WITHOUT_SOUND = [
+    'page 0: missing sound "sounds/present.mp3"',
+    'page 0, element 1, action 1 (sound): missing sound "sounds/present.mp3"',
+]
+
+failures = []
+
+
+def check(condition, message):
+    if not condition:
+        failures.append(message)
+
+
+def run_check(tool, book):
+    run = subprocess.run([tool, "check", book], capture_output=True)
+    return run.returncode, run.stdout.decode("utf-8", errors="replace").splitlines(), run.stderr.decode(
+        "utf-8", errors="replace")
+
+
+def expect_lines(tool, book, expected):
+    status, lines, stderr = run_check(tool, book)
+    check(status == (1 if expected else 0), f"{book}: exit status {status}: {stderr}")
+    for line in sorted(set(expected) - set(lines)):
+        failures.append(f"{book}: not reported: {line}")
+    for line in sorted(set(lines) - set(expected)):
+        failures.append(f"{book}: reported wrongly: {line}")
+
+
+def write_archive(path, fixture, inner, leave_out=()):
+    with zipfile.ZipFile(path, "w") as z:
+        for folder, _, names in os.walk(fixture):
+            for name in names:
+                relative = os.path.relpath(os.path.join(folder, name), fixture).replace(os.sep, "/")
+                if relative not in leave_out:
+                    z.write(os.path.join(folder, name), inner + relative)
+
+
+def main():
+    tool, fixture, sample = sys.argv[1], sys.argv[2], sys.argv[3]
+    expect_lines(tool, fixture, EXPECTED)
+    expect_lines(tool, os.path.join(fixture, "book.xml"), EXPECTED)
+    expect_lines(tool, sample, [])
+    with tempfile.TemporaryDirectory() as tmp:
+        title = os.path.join(tmp, "title.zip")
+        write_archive(title, fixture, "book/")
+        expect_lines(tool, title, EXPECTED)
+        expect_lines(tool, title + "/book/", EXPECTED)
+        # The file lookups must go to the archive, not to a folder of the same name.
+        thin = os.path.join(tmp, "thin.zip")
+        write_archive(thin, fixture, "", leave_out=("sounds/present.mp3",))
+        expect_lines(tool, thin, WITHOUT_SOUND + EXPECTED)
+
+        for book in (os.path.join(tmp, "missing"), title + "/nothing/"):
+            status, lines, stderr = run_check(tool, book)
+            check(status == 2 and not lines and stderr.count("\n") == 1,
+                  f"{book}: a book that cannot be opened gives status {status}, output {lines}, {stderr!r}")
+        broken = os.path.join(tmp, "broken")
+        os.mkdir(broken)
+        with open(os.path.join(broken, "book.xml"), "wb") as f:
+            f.write(b"<book><pages><page>")
+        status, lines, stderr = run_check(tool, broken)
+        check(status == 2 and not lines and "book.xml" in stderr, f"unreadable XML: status {status}, {stderr!r}")
+
+    for failure in failures:
+        print("FAIL:", failure)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
