@@ -3,35 +3,20 @@
 #include "engine/actions/ActionManager.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/platform/Clock.h"
-#include "engine/platform/GLView.h"
-#include "engine/scene/Director.h"
 #include "engine/scene/EngineContext.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scheduler.h"
-#include "engine/scene/Sprite.h"
 #include "player/actions/ActionFactory.h"
 #include "player/actions/LumekoAction.h"
-#include "player/book/Book.h"
-#include "player/media/PageOrientationController.h"
-#include "player/media/SoundManager.h"
+#include "tests/support/OffscreenDirector.h"
+#include "tests/support/PlayerTestSupport.h"
 
 #include <cmath>
 
 using namespace engine;
 
 namespace {
-class ActionEnvironment : public ::testing::Environment {
-  public:
-    void SetUp() override {
-        GLView* view = GLView::createOffscreen(Size(1024, 768));
-        ASSERT_NE(view, nullptr) << "no offscreen GL context";
-        Director::getInstance()->setOpenGLView(view);
-        view->setDesignResolutionSize(1024, 768, 2);
-    }
-};
-
-[[maybe_unused]] ::testing::Environment* const g_environment =
-    ::testing::AddGlobalTestEnvironment(new ActionEnvironment);
+[[maybe_unused]] ::testing::Environment* const g_environment = addOffscreenDirector();
 
 long long intField(const std::vector<TraceHook::Field>& fields, const char* key) {
     for (const auto& f : fields)
@@ -50,11 +35,7 @@ std::string textField(const std::vector<TraceHook::Field>& fields, const char* k
 ScriptedSprite* ScriptedSprite::create(int tag, float width, float height) {
     auto* sprite = new ScriptedSprite();
     sprite->autorelease();
-    Sprite* node = Sprite::create();
-    node->setTextureRect(Rect(0, 0, width, height));
-    sprite->setNode(node);
-    sprite->setTag(tag);
-    sprite->setType(NodeTypeImage);
+    dressSprite(sprite, tag, width, height, NodeTypeImage);
     return sprite;
 }
 
@@ -105,14 +86,7 @@ void ActionTest::TearDown() {
     // Nothing of this test may run on into the next one: its objects are about to go.
     EngineContext::actionManager()->removeAllActions();
     page = nullptr;
-    if (Book* book = Book::existingBook()) {
-        book->deletePages();
-        delete book;
-    }
-    AutoreleasePool::current().clear();
-    SoundManager::deleteManager();
-    if (PageOrientationController* controller = PageOrientationController::existingController())
-        delete controller;
+    releasePlayerSingletons(true);
     installHostBackend(nullptr);
 }
 
@@ -131,11 +105,7 @@ ScriptedSprite* ActionTest::addSprite(int tag, float x, float y) {
 
 LumekoSprite* ActionTest::addPageSprite(int tag, float x, float y) {
     LumekoSprite* sprite = LumekoSprite::create();
-    Sprite* node = Sprite::create();
-    node->setTextureRect(Rect(0, 0, 40, 40));
-    sprite->setNode(node);
-    sprite->setTag(tag);
-    sprite->setType(NodeTypeImage);
+    dressSprite(sprite, tag, 40, 40, NodeTypeImage);
     place(sprite, x, y);
     return sprite;
 }

@@ -2,34 +2,16 @@
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/platform/FileUtils.h"
-#include "engine/platform/GLView.h"
-#include "engine/platform/Image.h"
-#include "engine/scene/Director.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/TextureCache.h"
 #include "player/book/Book.h"
-#include "player/media/SoundManager.h"
-
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <filesystem>
-#include <unistd.h>
+#include "tests/support/OffscreenDirector.h"
+#include "tests/support/PlayerTestSupport.h"
 
 using namespace engine;
 
 namespace {
-class OffscreenEnvironment : public ::testing::Environment {
-  public:
-    void SetUp() override {
-        GLView* view = GLView::createOffscreen(Size(1024, 768));
-        ASSERT_NE(view, nullptr) << "no offscreen GL context";
-        Director::getInstance()->setOpenGLView(view);
-    }
-};
-
-[[maybe_unused]] ::testing::Environment* const g_environment =
-    ::testing::AddGlobalTestEnvironment(new OffscreenEnvironment);
+[[maybe_unused]] ::testing::Environment* const g_environment = addOffscreenDirector(false);
 
 // The step the action manager takes between two frames when the clock is moved on by `dt`.
 constexpr float kStep = 1.0f / 64;
@@ -43,12 +25,7 @@ void MediaActionTest::SetUp() {
 }
 
 void MediaActionTest::TearDown() {
-    if (Book* book = Book::existingBook()) {
-        book->deletePages();
-        delete book;
-    }
-    endFrame();
-    SoundManager::deleteManager();
+    releasePlayerSingletons(true);
     AudioEngine::end();
     TextureCache::getInstance()->removeAllTextures();
     FileUtils::getInstance()->setResourceDirectory("");
@@ -101,52 +78,4 @@ void ActionPlayer::advanceTo(float seconds) {
 
 bool ActionPlayer::isDone() const {
     return m_stopped;
-}
-
-bool writePng(const std::string& path, int width, int height, uint8_t r, uint8_t g, uint8_t b) {
-    std::vector<uint8_t> pixels(size_t(width) * height * 4);
-    for (size_t i = 0; i < pixels.size(); i += 4) {
-        pixels[i] = r;
-        pixels[i + 1] = g;
-        pixels[i + 2] = b;
-        pixels[i + 3] = 255;
-    }
-    RefPtr<Image> image = makeRef<Image>();
-    if (!image->initWithRawData(pixels.data(), pixels.size(), width, height)) return false;
-    return image->saveToFile(path, false);
-}
-
-bool writeWav(const std::string& path) {
-    const uint32_t samples = 4410, rate = 44100, dataBytes = samples * 2;
-    std::vector<uint8_t> bytes(44 + dataBytes, 0);
-    auto put32 = [&](size_t at, uint32_t v) { std::memcpy(&bytes[at], &v, 4); };
-    auto put16 = [&](size_t at, uint16_t v) { std::memcpy(&bytes[at], &v, 2); };
-    std::memcpy(&bytes[0], "RIFF", 4);
-    put32(4, 36 + dataBytes);
-    std::memcpy(&bytes[8], "WAVEfmt ", 8);
-    put32(16, 16);
-    put16(20, 1);
-    put16(22, 1);
-    put32(24, rate);
-    put32(28, rate * 2);
-    put16(32, 2);
-    put16(34, 16);
-    std::memcpy(&bytes[36], "data", 4);
-    put32(40, dataBytes);
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    return std::fclose(f) == 0 && written;
-}
-
-std::string scratchFolder(const std::string& name) {
-    std::filesystem::path dir = std::filesystem::path(LUMEKO_BINARY_DIR) / "actions-media-scratch" /
-                                (name + "-" + std::to_string(::getpid())); // tests run in parallel processes
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    return dir.string() + "/";
-}
-
-bool runIn(const std::string& folder, const std::string& command) {
-    return std::system(("cd '" + folder + "' && " + command).c_str()) == 0;
 }

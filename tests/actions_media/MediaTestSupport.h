@@ -6,6 +6,7 @@
 #include "engine/base/Types.h"
 #include "jni/bridge/RecordingHostBackend.h"
 #include "player/document/ActionProperties.h"
+#include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -54,11 +55,3 @@ class ActionPlayer {
     float m_elapsed = 0;
     bool m_stopped = false;
 };
-
-bool writePng(const std::string& path, int width, int height, uint8_t r, uint8_t g, uint8_t b);
-// A tenth of a second of silence as a 16-bit mono WAV.
-bool writeWav(const std::string& path);
-// A fresh empty folder under the build tree, with a trailing '/'.
-std::string scratchFolder(const std::string& name);
-// Runs a shell command in `folder`; true when it succeeded.
-bool runIn(const std::string& folder, const std::string& command);

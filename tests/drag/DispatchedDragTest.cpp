@@ -8,10 +8,6 @@
 using namespace engine;
 
 namespace {
-Point sameInGL(const Point& p) {
-    return p;
-}
-
 // A plain sprite with the page's real trigger walk, fed by the page's touch dispatcher.
 class DispatchedDragTest : public DragTest {
   protected:

@@ -1,55 +1,14 @@
 #include "DragTestSupport.h"
 
 #include "engine/platform/Clock.h"
-#include "engine/platform/GLView.h"
-#include "engine/scene/Director.h"
-#include "engine/scene/Sprite.h"
-#include "player/book/Book.h"
-#include "player/media/PageOrientationController.h"
-
-#include <algorithm>
+#include "engine/scene/Node.h"
+#include "tests/support/OffscreenDirector.h"
 
 using namespace engine;
 
 namespace {
-class DragEnvironment : public ::testing::Environment {
-  public:
-    void SetUp() override {
-        GLView* view = GLView::createOffscreen(Size(1024, 768));
-        ASSERT_NE(view, nullptr) << "no offscreen GL context";
-        Director::getInstance()->setOpenGLView(view);
-        view->setDesignResolutionSize(1024, 768, 2);
-    }
-};
-
-[[maybe_unused]] ::testing::Environment* const g_environment =
-    ::testing::AddGlobalTestEnvironment(new DragEnvironment);
-
-// Tests give touches in GL points directly.
-Point sameInGL(const Point& p) {
-    return p;
-}
+[[maybe_unused]] ::testing::Environment* const g_environment = addOffscreenDirector();
 } // namespace
-
-DragProbe* DragProbe::create(int tag, float width, float height) {
-    auto* probe = new DragProbe();
-    probe->autorelease();
-    Sprite* node = Sprite::create();
-    node->setTextureRect(Rect(0, 0, width, height));
-    probe->setNode(node);
-    probe->setTag(tag);
-    probe->setType(0);
-    return probe;
-}
-
-bool DragProbe::activateActionsWithInfo(int trigger, Touch*) {
-    triggers.push_back(trigger);
-    return false;
-}
-
-int DragProbe::count(int trigger) const {
-    return int(std::count(triggers.begin(), triggers.end(), trigger));
-}
 
 void DragTest::SetUp() {
     installHostBackend(&host);
@@ -61,10 +20,8 @@ void DragTest::SetUp() {
 void DragTest::TearDown() {
     sprite->getTouches().clear();
     page = nullptr;
-    if (Book* book = Book::existingBook()) delete book;
-    AutoreleasePool::current().clear();
-    if (PageOrientationController* controller = PageOrientationController::existingController())
-        delete controller;
+    // The page is the test's own, not the book's.
+    releasePlayerSingletons(false);
     installHostBackend(nullptr);
 }
 
@@ -90,7 +47,7 @@ ActionProperties* DragTest::areaRecord(int restrictedType, float margin) {
 }
 
 DragProbe* DragTest::addSprite(int tag, Point position) {
-    DragProbe* probe = DragProbe::create(tag, 50, 50);
+    DragProbe* probe = DragProbe::create(tag, 50, 50, false);
     probe->setPage(page.get());
     page->addObjectToPage(probe, -1);
     probe->node()->setPosition(position);

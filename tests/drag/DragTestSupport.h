@@ -9,22 +9,15 @@
 #include "player/document/ActionProperties.h"
 #include "player/input/SpriteDragger.h"
 #include "player/objects/LumekoSprite.h"
+#include "tests/support/PlayerTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <vector>
 
-// A sprite that records the triggers offered to it and starts nothing, so that only the drag logic
-// moves it.
-class DragProbe : public LumekoSprite {
-  public:
-    static DragProbe* create(int tag, float width, float height);
-    bool activateActionsWithInfo(int trigger, engine::Touch* touch) override;
-    int count(int trigger) const;
-
-    std::vector<int> triggers;
-};
+// The probe answers "nothing started", so that only the drag logic moves it.
+using DragProbe = TriggerProbe;
 
 // A page of 1024 x 768 points with one 50 x 50 probe sprite (tag 1) in layer 0 and its drag record.
 class DragTest : public ::testing::Test {

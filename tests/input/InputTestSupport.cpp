@@ -1,43 +1,20 @@
 #include "InputTestSupport.h"
 
-#include "engine/base/AutoreleasePool.h"
 #include "engine/platform/Clock.h"
-#include "engine/platform/GLView.h"
-#include "engine/scene/Director.h"
-#include "engine/scene/Sprite.h"
 #include "jni/bridge/HostBackend.h"
-#include "player/book/Book.h"
-#include "player/media/PageOrientationController.h"
+#include "tests/support/OffscreenDirector.h"
+#include "tests/support/PlayerTestSupport.h"
 
 using namespace engine;
 
 namespace {
-class InputEnvironment : public ::testing::Environment {
-  public:
-    void SetUp() override {
-        GLView* view = GLView::createOffscreen(Size(1024, 768));
-        ASSERT_NE(view, nullptr) << "no offscreen GL context";
-        Director::getInstance()->setOpenGLView(view);
-        view->setDesignResolutionSize(1024, 768, 2);
-    }
-};
-
-[[maybe_unused]] ::testing::Environment* const g_environment =
-    ::testing::AddGlobalTestEnvironment(new InputEnvironment);
-
-Point sameInGL(const Point& p) {
-    return p;
-}
+[[maybe_unused]] ::testing::Environment* const g_environment = addOffscreenDirector();
 } // namespace
 
 RecordingSprite* RecordingSprite::create(int tag, OfferLog* log, float width, float height) {
     auto* sprite = new RecordingSprite();
     sprite->autorelease();
-    Sprite* node = Sprite::create();
-    node->setTextureRect(Rect(0, 0, width, height));
-    sprite->setNode(node);
-    sprite->setTag(tag);
-    sprite->setType(NodeTypeImage);
+    dressSprite(sprite, tag, width, height, NodeTypeImage);
     sprite->m_log = log;
     return sprite;
 }
@@ -65,10 +42,8 @@ void InputTest::TearDown() {
     dispatcher->removeAllObjectInMonitoringTouches();
     dispatcher->setCurrentPage(nullptr);
     page = nullptr;
-    if (Book* book = Book::existingBook()) delete book;
-    AutoreleasePool::current().clear();
-    if (PageOrientationController* controller = PageOrientationController::existingController())
-        delete controller;
+    // The page is the test's own, not the book's.
+    releasePlayerSingletons(false);
     installHostBackend(nullptr);
 }
 

@@ -7,42 +7,15 @@
 #include "player/media/LumekoVideo.h"
 #include "player/media/SoundManager.h"
 
-#include <cstdio>
-#include <cstring>
-
 using namespace engine;
 
 namespace {
-// A short mono 16-bit WAV of silence.
-std::string writeWav(const std::string& path) {
-    const uint32_t samples = 4410, rate = 44100;
-    const uint32_t dataBytes = samples * 2;
-    std::vector<uint8_t> bytes(44 + dataBytes, 0);
-    auto put32 = [&](size_t at, uint32_t v) { std::memcpy(&bytes[at], &v, 4); };
-    auto put16 = [&](size_t at, uint16_t v) { std::memcpy(&bytes[at], &v, 2); };
-    std::memcpy(&bytes[0], "RIFF", 4);
-    put32(4, 36 + dataBytes);
-    std::memcpy(&bytes[8], "WAVEfmt ", 8);
-    put32(16, 16);
-    put16(20, 1);
-    put16(22, 1);
-    put32(24, rate);
-    put32(28, rate * 2);
-    put16(32, 2);
-    put16(34, 16);
-    std::memcpy(&bytes[36], "data", 4);
-    put32(40, dataBytes);
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
-    return path;
-}
-
 class SoundManagerTest : public RuntimeTest {
   protected:
     void SetUp() override {
         RuntimeTest::SetUp();
-        tap = writeWav(scratchFolder("sound") + "tap.wav");
+        tap = scratchFolder("sound") + "tap.wav";
+        ASSERT_TRUE(writeWav(tap));
         host.answers.soundFileDuration = 0.1f;
     }
     void TearDown() override {

@@ -7,6 +7,8 @@
 #include "jni/bridge/RecordingHostBackend.h"
 #include "player/document/ActionProperties.h"
 #include "player/objects/LumekoSprite.h"
+#include "tests/support/PlayerTestSupport.h"
+#include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -20,17 +22,7 @@ constexpr float kWindowWidth = 1024;
 constexpr float kWindowHeight = 768;
 
 // A sprite that records the triggers offered to it instead of running actions.
-class ProbeSprite : public LumekoSprite {
-  public:
-    static ProbeSprite* create(int tag, float width, float height);
-
-    bool activateActionsWithInfo(int trigger, engine::Touch* touch) override;
-    int count(int trigger) const;
-
-    std::vector<int> triggers;
-    // Run on every activation (tests use it to call back into the page).
-    std::function<void(int)> onActivate;
-};
+using ProbeSprite = TriggerProbe;
 
 // Host backend installed, virtual clock, a clean book and sound manager around every test.
 class RuntimeTest : public ::testing::Test {
@@ -46,9 +38,3 @@ class RuntimeTest : public ::testing::Test {
     RecordingHostBackend host;
     std::vector<std::unique_ptr<ActionProperties>> actions;
 };
-
-// Writes a PNG of one colour; false when it cannot be written.
-bool writePng(const std::string& path, int width, int height, uint8_t r, uint8_t g, uint8_t b,
-              uint8_t a = 255);
-// A fresh empty folder under the build tree.
-std::string scratchFolder(const std::string& name);

@@ -1,0 +1,52 @@
+#include "PlayerTestSupport.h"
+
+#include "engine/base/AutoreleasePool.h"
+#include "engine/scene/Sprite.h"
+#include "player/book/Book.h"
+#include "player/media/PageOrientationController.h"
+#include "player/media/SoundManager.h"
+
+#include <algorithm>
+
+using namespace engine;
+
+void releasePlayerSingletons(bool withPages) {
+    if (Book* book = Book::existingBook()) {
+        if (withPages) book->deletePages();
+        delete book;
+    }
+    AutoreleasePool::current().clear();
+    SoundManager::deleteManager();
+    if (PageOrientationController* controller = PageOrientationController::existingController())
+        delete controller;
+}
+
+void dressSprite(LumekoSprite* sprite, int tag, float width, float height, int type) {
+    Sprite* node = Sprite::create();
+    node->setTextureRect(Rect(0, 0, width, height));
+    sprite->setNode(node);
+    sprite->setTag(tag);
+    sprite->setType(type);
+}
+
+Point sameInGL(const Point& p) {
+    return p;
+}
+
+TriggerProbe* TriggerProbe::create(int tag, float width, float height, bool answer) {
+    auto* probe = new TriggerProbe();
+    probe->autorelease();
+    dressSprite(probe, tag, width, height, 0);
+    probe->answer = answer;
+    return probe;
+}
+
+bool TriggerProbe::activateActionsWithInfo(int trigger, Touch*) {
+    triggers.push_back(trigger);
+    if (onActivate) onActivate(trigger);
+    return answer;
+}
+
+int TriggerProbe::count(int trigger) const {
+    return int(std::count(triggers.begin(), triggers.end(), trigger));
+}
