@@ -20,8 +20,9 @@ constexpr TiltKey kTiltKeys[] = {
 } // namespace
 
 const char* WindowInput::keyHelp() {
-    return "mouse = finger, Ctrl+drag = pinch, S shake, arrows tilt, B blow, F first page, "
-           "G background, H foreground, O orientation change, Esc exit";
+    return "mouse = finger, Ctrl+drag = pinch (a second finger to the right, mirrored), "
+           "S shake, arrows tilt, B blow, F first page, G background, H foreground, "
+           "O orientation change, Esc exit";
 }
 
 void WindowInput::handle(const SDL_Event& event, int width, int height) {
@@ -51,30 +52,34 @@ void WindowInput::handle(const SDL_Event& event, int width, int height) {
     }
 }
 
-void WindowInput::mouse(const SDL_Event& event, int width, int height) {
+void WindowInput::mouse(const SDL_Event& event, int width, int) {
     // SDL also reports touches as mouse events; the finger events carry those already.
     if ((event.type == SDL_MOUSEMOTION ? event.motion.which : event.button.which) == SDL_TOUCH_MOUSEID)
         return;
     float x = float(event.type == SDL_MOUSEMOTION ? event.motion.x : event.button.x);
     float y = float(event.type == SDL_MOUSEMOTION ? event.motion.y : event.button.y);
-    float mirrorX = float(width) - x, mirrorY = float(height) - y;
+    auto mirrorX = [&] { return 2 * m_mirrorCentreX - x; };
+    auto mirrorY = [&] { return 2 * m_mirrorCentreY - y; };
     if (event.type == SDL_MOUSEBUTTONDOWN) {
         if (event.button.button != SDL_BUTTON_LEFT || m_mouseDown) return;
         m_mouseDown = true;
         m_input->touchDown(kMouseId, x, y);
         if (SDL_GetModState() & KMOD_CTRL) {
+            const float side = x + kPinchGap > float(width) ? -1.f : 1.f;
+            m_mirrorCentreX = x + side * kPinchGap / 2;
+            m_mirrorCentreY = y;
             m_mirrorDown = true;
-            m_input->touchDown(kMirrorId, mirrorX, mirrorY);
+            m_input->touchDown(kMirrorId, mirrorX(), mirrorY());
         }
     } else if (event.type == SDL_MOUSEMOTION) {
         if (!m_mouseDown) return;
         m_input->touchMove(kMouseId, x, y);
-        if (m_mirrorDown) m_input->touchMove(kMirrorId, mirrorX, mirrorY);
+        if (m_mirrorDown) m_input->touchMove(kMirrorId, mirrorX(), mirrorY());
     } else {
         if (event.button.button != SDL_BUTTON_LEFT || !m_mouseDown) return;
         m_mouseDown = false;
         m_input->touchUp(kMouseId, x, y);
-        if (m_mirrorDown) m_input->touchUp(kMirrorId, mirrorX, mirrorY);
+        if (m_mirrorDown) m_input->touchUp(kMirrorId, mirrorX(), mirrorY());
         m_mirrorDown = false;
     }
 }

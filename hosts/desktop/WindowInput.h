@@ -8,12 +8,16 @@
 class ScriptInput;
 
 // Live input in a window, turned into the same calls as a script's: the mouse is finger 0, SDL's
-// fingers are real multi-touch, Ctrl with the mouse adds a second finger mirrored around the
-// window's centre (for pinching), and keys stand for the device's sensors and the host's buttons.
+// fingers are real multi-touch, Ctrl with the mouse adds a second finger (for pinching) mirrored
+// around a point just beside the press, so that both fingers land on the thing pressed, and keys
+// stand for the device's sensors and the host's buttons.
 class WindowInput {
   public:
     // Finger ids for SDL's touch fingers start here, clear of the mouse's two.
     static constexpr int kFirstFingerId = 10;
+    // A Ctrl press puts the second finger this far to the right of the first (to the left near
+    // the window's right edge): a pinch starts with its fingers this far apart.
+    static constexpr float kPinchGap = 60;
 
     struct Hooks {
         std::function<void()> quit;
@@ -39,5 +43,6 @@ class WindowInput {
     Hooks m_hooks;
     bool m_mouseDown = false;
     bool m_mirrorDown = false;
+    float m_mirrorCentreX = 0, m_mirrorCentreY = 0;
     std::map<SDL_FingerID, int> m_fingers;
 };

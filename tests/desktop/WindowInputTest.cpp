@@ -143,18 +143,23 @@ TEST_F(WindowInputTest, OtherButtonsAndTouchMadeMouseEventsAreNoTouches) {
     EXPECT_EQ(input.events, (Events{"down0@10,20", "up0@12,22"}));
 }
 
-TEST_F(WindowInputTest, CtrlClickAddsASecondFingerMirroredAroundTheCentre) {
+// Both fingers of a pinch must land on the thing pressed, wherever it is in the window: the
+// second finger goes down beside the first and mirrors its moves around the point between them.
+TEST_F(WindowInputTest, CtrlClickAddsASecondFingerBesideTheFirstThatMirrorsItsMoves) {
     SDL_SetModState(KMOD_LCTRL);
-    feed({mouseButton(SDL_MOUSEBUTTONDOWN, 612, 384)});
+    feed({mouseButton(SDL_MOUSEBUTTONDOWN, 300, 260)});
     // Letting go of Ctrl mid-pinch keeps the second finger down until the button comes up.
     SDL_SetModState(KMOD_NONE);
-    feed({mouseMotion(712, 484), mouseButton(SDL_MOUSEBUTTONUP, 812, 584)});
+    feed({mouseMotion(270, 275), mouseButton(SDL_MOUSEBUTTONUP, 240, 290)});
     feed({mouseButton(SDL_MOUSEBUTTONDOWN, 1, 2), mouseButton(SDL_MOUSEBUTTONUP, 1, 2)});
+    // Near the right edge the second finger goes to the left, staying in the window.
     SDL_SetModState(KMOD_RCTRL);
-    feed({mouseButton(SDL_MOUSEBUTTONDOWN, 0, 0), mouseButton(SDL_MOUSEBUTTONUP, 0, 0)});
-    EXPECT_EQ(input.events, (Events{"down0@612,384", "down1@412,384", "move0@712,484", "move1@312,284",
-                                    "up0@812,584", "up1@212,184", "down0@1,2", "up0@1,2", "down0@0,0",
-                                    "down1@1024,768", "up0@0,0", "up1@1024,768"}));
+    feed({mouseButton(SDL_MOUSEBUTTONDOWN, 1000, 100), mouseMotion(1010, 90),
+          mouseButton(SDL_MOUSEBUTTONUP, 1010, 90)});
+    EXPECT_EQ(input.events,
+              (Events{"down0@300,260", "down1@360,260", "move0@270,275", "move1@390,245", "up0@240,290",
+                      "up1@420,230", "down0@1,2", "up0@1,2", "down0@1000,100", "down1@940,100",
+                      "move0@1010,90", "move1@930,110", "up0@1010,90", "up1@930,110"}));
 }
 
 TEST_F(WindowInputTest, FingersAreScaledFromSDLsNormalisedPlaceAndKeepIdsOfTheirOwn) {
@@ -318,8 +323,8 @@ TEST_F(WindowIntoEngine, APinchReachesTheEngineAsTwoTouchesInDesignPoints) {
     feed({mouseButton(SDL_MOUSEBUTTONDOWN, 612, 384)});
     EXPECT_EQ(TouchDispatcher::getInstance()->activeTouchCount(), 2u);
     feed({mouseMotion(712, 484), mouseButton(SDL_MOUSEBUTTONUP, 812, 584)});
-    EXPECT_EQ(touches.events, (Events{"began0@306,192", "began1@206,192", "moved0@356,142", "moved1@156,242",
-                                      "ended0@406,92", "ended1@106,292"}));
+    EXPECT_EQ(touches.events, (Events{"began0@306,192", "began1@336,192", "moved0@356,142", "moved1@286,242",
+                                      "ended0@406,92", "ended1@236,292"}));
     EXPECT_EQ(TouchDispatcher::getInstance()->activeTouchCount(), 0u);
 }
 
