@@ -1,17 +1,12 @@
 #include "JsonLine.h"
+#include "ProgramRun.h"
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <poll.h>
-#include <spawn.h>
-#include <sstream>
-#include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace fs = std::filesystem;
 
@@ -25,12 +20,7 @@ struct PlayerRun {
     bool traceValid = true;
 
     // The trace's events named `ev`, in order.
-    std::vector<const JsonValue*> events(const std::string& ev) const {
-        std::vector<const JsonValue*> found;
-        for (const JsonValue& line : trace)
-            if (line["ev"].text == ev) found.push_back(&line);
-        return found;
-    }
+    std::vector<const JsonValue*> events(const std::string& ev) const { return traceEvents(trace, ev); }
     std::vector<std::string> hostCalls() const {
         std::vector<std::string> names;
         for (const JsonValue* e : events("host"))
@@ -56,73 +46,16 @@ struct PlayerRun {
     }
 };
 
-std::vector<std::string> splitLines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
-
 PlayerRun runPlayer(const std::vector<std::string>& args) {
-    PlayerRun run;
-    int outPipe[2], errPipe[2];
-    if (pipe(outPipe) != 0 || pipe(errPipe) != 0) return run;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, outPipe[1], 1);
-    posix_spawn_file_actions_adddup2(&actions, errPipe[1], 2);
-    posix_spawn_file_actions_addclose(&actions, outPipe[0]);
-    posix_spawn_file_actions_addclose(&actions, errPipe[0]);
     std::vector<std::string> all = {LUMEKO_PLAYER_BINARY};
     all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& a : all)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    int spawned = posix_spawn(&pid, LUMEKO_PLAYER_BINARY, &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(outPipe[1]);
-    close(errPipe[1]);
-    if (spawned != 0) {
-        close(outPipe[0]);
-        close(errPipe[0]);
-        return run;
-    }
-    // Both pipes at once, so that a full one never stalls the program.
-    pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
-    std::string* sinks[2] = {&run.out, &run.err};
-    int open = 2;
-    while (open > 0) {
-        if (poll(fds, 2, -1) < 0) break;
-        for (int i = 0; i < 2; ++i) {
-            if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP))) continue;
-            char buffer[4096];
-            ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
-            if (n > 0) {
-                sinks[i]->append(buffer, size_t(n));
-            } else {
-                close(fds[i].fd);
-                fds[i].fd = -1;
-                --open;
-            }
-        }
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    ProgramOutput output = runProgram(all);
+    PlayerRun run;
+    run.status = output.status;
+    run.out = std::move(output.out);
+    run.err = std::move(output.err);
     run.errLines = splitLines(run.err);
-    for (const std::string& line : splitLines(run.out)) {
-        JsonValue value;
-        if (!JsonValue::parse(line, value) || value.type != JsonValue::Type::Object || !value.has("t") ||
-            !value.has("frame") || !value.has("ev")) {
-            ADD_FAILURE() << "not a trace line: " << line;
-            run.traceValid = false;
-            continue;
-        }
-        run.trace.push_back(value);
-    }
+    run.trace = readTrace(run.out, {"t", "frame", "ev"}, run.traceValid);
     return run;
 }
 

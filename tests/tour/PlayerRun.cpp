@@ -1,75 +1,14 @@
 #include "PlayerRun.h"
 
+#include "ProgramRun.h"
 #include "engine/platform/Image.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <fstream>
-#include <poll.h>
-#include <spawn.h>
-#include <sstream>
-#include <sys/wait.h>
-#include <unistd.h>
-
-extern char** environ;
 
 namespace {
-
-std::vector<std::string> splitLines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
-
-// Runs the program with both pipes drained at once, so that a full one never stalls it.
-int spawnAndCollect(std::vector<std::string> all, std::string& out, std::string& err) {
-    int outPipe[2], errPipe[2];
-    if (pipe(outPipe) != 0 || pipe(errPipe) != 0) return -1;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, outPipe[1], 1);
-    posix_spawn_file_actions_adddup2(&actions, errPipe[1], 2);
-    posix_spawn_file_actions_addclose(&actions, outPipe[0]);
-    posix_spawn_file_actions_addclose(&actions, errPipe[0]);
-    std::vector<char*> argv;
-    for (std::string& a : all)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    int spawned = posix_spawn(&pid, all[0].c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(outPipe[1]);
-    close(errPipe[1]);
-    if (spawned != 0) {
-        close(outPipe[0]);
-        close(errPipe[0]);
-        return -1;
-    }
-    pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
-    std::string* sinks[2] = {&out, &err};
-    int open = 2;
-    while (open > 0) {
-        if (poll(fds, 2, -1) < 0) break;
-        for (int i = 0; i < 2; ++i) {
-            if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP))) continue;
-            char buffer[8192];
-            ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
-            if (n > 0) {
-                sinks[i]->append(buffer, size_t(n));
-            } else {
-                close(fds[i].fd);
-                fds[i].fd = -1;
-                --open;
-            }
-        }
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
 
 int asInt(const JsonValue& v) {
     return static_cast<int>(v.number);
@@ -81,27 +20,16 @@ PlayerRun PlayerRun::play(const std::string& book, const std::string& script, co
     PlayerRun run;
     const std::string scriptPath = workDir + "/input.script";
     std::ofstream(scriptPath) << script;
-    std::string out;
-    run.status = spawnAndCollect({LUMEKO_PLAYER_BINARY, "--headless", "--trace", "-", "--storage",
-                                  workDir + "/storage", "--script", scriptPath, book},
-                                 out, run.err);
-    for (const std::string& line : splitLines(out)) {
-        JsonValue value;
-        if (!JsonValue::parse(line, value) || value.type != JsonValue::Type::Object || !value.has("ev")) {
-            ADD_FAILURE() << "not a trace line: " << line;
-            run.traceValid = false;
-            continue;
-        }
-        run.trace.push_back(std::move(value));
-    }
+    ProgramOutput output = runProgram({LUMEKO_PLAYER_BINARY, "--headless", "--trace", "-", "--storage",
+                                       workDir + "/storage", "--script", scriptPath, book});
+    run.status = output.status;
+    run.err = std::move(output.err);
+    run.trace = readTrace(output.out, {"ev"}, run.traceValid);
     return run;
 }
 
 std::vector<const JsonValue*> PlayerRun::events(const std::string& ev) const {
-    std::vector<const JsonValue*> found;
-    for (const JsonValue& line : trace)
-        if (line["ev"].text == ev) found.push_back(&line);
-    return found;
+    return traceEvents(trace, ev);
 }
 
 std::vector<int> PlayerRun::pagesShown() const {

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "JsonLine.h"
+
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+// What a finished program left behind.
+struct ProgramOutput {
+    // The exit status, 128 + the signal when it was killed, -1 when it could not be started.
+    int status = -1;
+    std::string out, err;
+};
+
+// Runs the program at args[0] with args as its argument vector, both pipes drained at once so
+// that a full one never stalls it.
+ProgramOutput runProgram(std::vector<std::string> args);
+
+std::vector<std::string> splitLines(const std::string& text);
+
+// The lines of a trace as JSON objects. A line that is not an object holding every one of
+// `required` is a test failure and makes `valid` false.
+std::vector<JsonValue> readTrace(const std::string& out, std::initializer_list<const char*> required,
+                                 bool& valid);
+
+// The trace's events named `ev`, in order.
+std::vector<const JsonValue*> traceEvents(const std::vector<JsonValue>& trace, const std::string& ev);
