@@ -134,27 +134,16 @@ jclass JniHelper::findClass(JNIEnv* env, const char* className) {
 
 bool JniHelper::getStaticMethodInfo(JniMethodInfo& info, const char* className, const char* methodName,
                                     const char* signature) {
-    info = JniMethodInfo{};
-    if (!className || !methodName || !signature) return false;
-    JNIEnv* env = getEnv();
-    if (!env) return false;
-    jclass cls = findClass(env, className);
-    if (!cls) {
-        logFormat(kTag, "class not found: %s", className);
-        return false;
-    }
-    jmethodID method = env->GetStaticMethodID(cls, methodName, signature);
-    if (clearException(env) || !method) {
-        logFormat(kTag, "static method not found: %s.%s %s", className, methodName, signature);
-        env->DeleteLocalRef(cls);
-        return false;
-    }
-    info = JniMethodInfo{env, cls, method};
-    return true;
+    return lookUpMethod(info, className, methodName, signature, true);
 }
 
 bool JniHelper::getMethodInfo(JniMethodInfo& info, const char* className, const char* methodName,
                               const char* signature) {
+    return lookUpMethod(info, className, methodName, signature, false);
+}
+
+bool JniHelper::lookUpMethod(JniMethodInfo& info, const char* className, const char* methodName,
+                             const char* signature, bool isStatic) {
     info = JniMethodInfo{};
     if (!className || !methodName || !signature) return false;
     JNIEnv* env = getEnv();
@@ -164,9 +153,11 @@ bool JniHelper::getMethodInfo(JniMethodInfo& info, const char* className, const 
         logFormat(kTag, "class not found: %s", className);
         return false;
     }
-    jmethodID method = env->GetMethodID(cls, methodName, signature);
+    jmethodID method = isStatic ? env->GetStaticMethodID(cls, methodName, signature)
+                                : env->GetMethodID(cls, methodName, signature);
     if (clearException(env) || !method) {
-        logFormat(kTag, "method not found: %s.%s %s", className, methodName, signature);
+        logFormat(kTag, "%s not found: %s.%s %s", isStatic ? "static method" : "method", className,
+                  methodName, signature);
         env->DeleteLocalRef(cls);
         return false;
     }

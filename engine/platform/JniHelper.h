@@ -47,6 +47,9 @@ class JniHelper {
 
   private:
     static jclass findClass(JNIEnv* env, const char* className);
+    // What getStaticMethodInfo and getMethodInfo share; they differ only in the JNI lookup.
+    static bool lookUpMethod(JniMethodInfo& info, const char* className, const char* methodName,
+                             const char* signature, bool isStatic);
 };
 
 } // namespace engine
