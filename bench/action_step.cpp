@@ -4,11 +4,11 @@
 // measured in alternating batches on the same page, so both see the same machine state; the
 // difference, spread over the 900 running actions, is what one action adds to a frame.
 
+#include "HeadlessView.h"
+#include "SamplePage.h"
 #include "engine/base/AutoreleasePool.h"
-#include "engine/base/Log.h"
 #include "engine/platform/Clock.h"
 #include "engine/platform/FileUtils.h"
-#include "engine/platform/GLView.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Node.h"
 #include "player/actions/LumekoJump.h"
@@ -19,7 +19,6 @@
 #include "player/book/LumekoPage.h"
 #include "player/book/PageScene.h"
 #include "player/document/ActionProperties.h"
-#include "player/document/BookParser.h"
 #include "player/document/BookProperties.h"
 
 #include <GLES2/gl2.h>
@@ -43,22 +42,6 @@ constexpr int kActionsPerSprite = 3;
 constexpr int kBatchFrames = 16;
 // The actions outlast every batch, so each measured frame steps all of them.
 constexpr float kActionSeconds = 60;
-const char* const kPictures[] = {"apple.png", "ball_red.png", "basket.png", "cloud.png", "frog.png",
-                                 "kite.png",  "ship.png",     "star.png",   "sun.png",   "tree.png"};
-constexpr int kPictureCount = int(sizeof(kPictures) / sizeof(kPictures[0]));
-
-std::string pageXml() {
-    std::string xml = "<book version=\"2.0\" width=\"1024\" height=\"768\" viewType=\"fit\" "
-                      "orientation=\"landscape\"><pages><page pagenumber=\"0\" type=\"normal\"><layers>"
-                      "<layer><objects>";
-    for (int i = 0; i < kElements; ++i) {
-        xml += "<object type=\"image\" id=\"" + std::to_string(i + 1) + "\" file=\"images/" +
-               kPictures[i % kPictureCount] + "\" x=\"" + std::to_string(40 + (i * 37) % 940) + "\" y=\"" +
-               std::to_string(40 + (i * 53) % 690) + "\" z=\"" + std::to_string(i) +
-               "\" scale=\"0.3\" opacity=\"1\" originWidth=\"200\" originHeight=\"200\"/>";
-    }
-    return xml + "</objects></layer></layers></page></pages></book>";
-}
 
 struct Placement {
     Point position;
@@ -77,24 +60,12 @@ struct Fixture {
 Fixture& fixture() {
     static Fixture* f = [] {
         auto* fx = new Fixture();
-        setLogSink([](const char*, const char*) {});
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        GLView* view = GLView::createOffscreen(Size(1024, 768));
-        if (!view) std::abort();
+        openHeadlessView();
         Director* director = Director::getInstance();
-        director->setOpenGLView(view);
-        view->setDesignResolutionSize(1024, 768, kResolutionShowAll);
         // Every frame steps the actions by the same 1/60 s, whatever the machine's speed.
         Clock::shared().setMode(Clock::Mode::Virtual);
 
-        FileUtils::getInstance()->setResourceDirectory(std::string(LUMEKO_SOURCE_DIR) + "/books/sample/");
-        Book::sharedBook()->setResourceType(0);
-        const std::string xml = pageXml();
-        RefPtr<BookParser> parser = makeRef<BookParser>();
-        parser->parseXMLFileWithPropertiesData(reinterpret_cast<const unsigned char*>(xml.data()),
-                                               xml.size());
-        fx->properties = parser->takeBookProperties();
-        if (!fx->properties) std::abort();
+        fx->properties = parseSamplePage(imagePageXml(kElements, 1, "0.3"));
         fx->book = BookFactory::bookWithProperties(fx->properties.get());
         LumekoPage* page = fx->book ? fx->book->getCurrentPage() : nullptr;
         if (!page) std::abort();

@@ -4,10 +4,9 @@
 // Both start from a cold texture cache every round.
 
 #include "HeadlessView.h"
+#include "SamplePage.h"
 #include "engine/base/AutoreleasePool.h"
-#include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
-#include "engine/platform/GLView.h"
 #include "engine/platform/Image.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
@@ -16,7 +15,6 @@
 #include "player/book/BookFactory.h"
 #include "player/book/LumekoPage.h"
 #include "player/book/PageScene.h"
-#include "player/document/BookParser.h"
 #include "player/document/BookProperties.h"
 
 #include <GLES2/gl2.h>
@@ -32,26 +30,6 @@ using namespace engine;
 namespace {
 
 constexpr int kElements = 200;
-// Pictures of the bundled sample book, of the sizes a page really uses.
-const char* const kPictures[] = {"apple.png", "ball_red.png", "basket.png", "cloud.png", "frog.png",
-                                 "kite.png",  "ship.png",     "star.png",   "sun.png",   "tree.png"};
-constexpr int kPictureCount = int(sizeof(kPictures) / sizeof(kPictures[0]));
-
-std::string pageXml() {
-    std::string xml = "<book version=\"2.0\" width=\"1024\" height=\"768\" viewType=\"fit\" "
-                      "orientation=\"landscape\"><pages><page pagenumber=\"0\" type=\"normal\"><layers>";
-    for (int layer = 0; layer < 2; ++layer) {
-        xml += "<layer><objects>";
-        for (int i = layer; i < kElements; i += 2) {
-            xml += "<object type=\"image\" id=\"" + std::to_string(i + 1) + "\" file=\"images/" +
-                   kPictures[i % kPictureCount] + "\" x=\"" + std::to_string(40 + (i * 37) % 940) +
-                   "\" y=\"" + std::to_string(40 + (i * 53) % 690) + "\" z=\"" + std::to_string(i) +
-                   "\" scale=\"0.5\" opacity=\"1\" originWidth=\"200\" originHeight=\"200\"/>";
-        }
-        xml += "</objects></layer>";
-    }
-    return xml + "</layers></page></pages></book>";
-}
 
 struct Fixture {
     std::string folder;
@@ -64,15 +42,8 @@ Fixture& fixture() {
         auto* fx = new Fixture();
         openHeadlessView();
 
-        fx->folder = std::string(LUMEKO_SOURCE_DIR) + "/books/sample/";
-        FileUtils::getInstance()->setResourceDirectory(fx->folder);
-        Book::sharedBook()->setResourceType(0);
-        const std::string xml = pageXml();
-        RefPtr<BookParser> parser = makeRef<BookParser>();
-        parser->parseXMLFileWithPropertiesData(reinterpret_cast<const unsigned char*>(xml.data()),
-                                               xml.size());
-        fx->properties = parser->takeBookProperties();
-        if (!fx->properties || fx->properties->pages.size() != 1) std::abort();
+        fx->folder = sampleBookFolder();
+        fx->properties = parseSamplePage(imagePageXml(kElements, 2, "0.5"));
         return fx;
     }();
     return *f;
@@ -83,7 +54,7 @@ void BM_LowerBoundDecodePictures(benchmark::State& state) {
     int64_t rounds = 0;
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
-        for (const char* name : kPictures) {
+        for (const char* name : kSamplePictures) {
             Image image;
             benchmark::DoNotOptimize(image.initWithImageFile(fx.folder + "images/" + name));
         }
@@ -91,7 +62,7 @@ void BM_LowerBoundDecodePictures(benchmark::State& state) {
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     fx.lowerBoundSeconds = rounds ? seconds / double(rounds) : 0;
-    state.counters["pictures"] = kPictureCount;
+    state.counters["pictures"] = kSamplePictureCount;
 }
 
 void BM_BuildAndShowPage(benchmark::State& state) {
