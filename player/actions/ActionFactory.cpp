@@ -73,6 +73,18 @@ LumekoSprite* asSprite(LumekoObject* target) {
     return dynamic_cast<LumekoSprite*>(target);
 }
 
+// Each cycle of a waddle or blink is built as steps of its own, so a count in the billions would
+// stall the page while it builds them; as many cycles as the reader allows repeats are played.
+constexpr int kMostCycles = 9999;
+
+int playedCycles(int count, const char* kind) {
+    if (count <= kMostCycles) return count;
+    printDebugLogJNI(kTag, (std::string(kind) + " count " + std::to_string(count) +
+                            " is too large; playing " + std::to_string(kMostCycles) + " cycles")
+                               .c_str());
+    return kMostCycles;
+}
+
 // Pivot the coming rotation, scale, skew or flip about the record's anchor, picture kept in place.
 void anchorStep(LumekoObject* target, ActionProperties* record) {
     if (!hasPicture(target) || isPage(target)) return;
@@ -384,11 +396,12 @@ FiniteTimeAction* ActionFactory::waddleObjectWithActionProperties(LumekoObject* 
         node->setRotation(target->getBeforeWaddlAngle());
     }
     target->setWaddleNum(target->getWaddleNum() + 1);
-    const float t = record->duration / record->count;
+    const int cycles = playedCycles(record->count, "waddle");
+    const float t = record->duration / cycles;
     const float r0 = node->getRotation();
     const float angle = record->angle;
     std::vector<FiniteTimeAction*> swings;
-    for (int i = 0; i < record->count; ++i) {
+    for (int i = 0; i < cycles; ++i) {
         swings.push_back(engine::RotateTo::create(t / 4, r0 + angle));
         swings.push_back(engine::RotateBy::create(t / 2, -2 * angle));
         swings.push_back(engine::RotateBy::create(t / 4, angle));
@@ -411,10 +424,11 @@ FiniteTimeAction* ActionFactory::blinkObjectWithActionProperties(LumekoObject* t
                                                                  ActionProperties* record) {
     if (record->count == 0) record->count = 1;
     if (!asSprite(target) || !hasPicture(target) || record->count < 0) return nullptr;
-    const float pause = record->duration / 2 / record->count;
+    const int cycles = playedCycles(record->count, "blink");
+    const float pause = record->duration / 2 / cycles;
     ActionFactory* factory = sharedActionFactory();
     std::vector<FiniteTimeAction*> steps;
-    for (int i = 0; i < record->count; ++i) {
+    for (int i = 0; i < cycles; ++i) {
         for (int half = 0; half < 2; ++half) {
             steps.push_back(engine::DelayTime::create(pause));
             steps.push_back(

@@ -1,0 +1,60 @@
+#include "PlayerRun.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// One broken fixture book of tests/books/, the script that reaches its broken parts and the tag
+// whose tap must still start something.
+struct BrokenBook {
+    const char* book;
+    const char* script;
+    int tappedTag;
+};
+
+const BrokenBook kBrokenBooks[] = {
+    {"broken_huge_counts", "wait 0.2\ntap 300 384\nwait 0.6\n", 60},
+    {"broken_huge_counts", "wait 0.2\ntap 700 384\nwait 0.6\n", 61},
+};
+
+class BrokenBooks : public ::testing::TestWithParam<BrokenBook> {
+  protected:
+    void SetUp() override {
+        m_dir = fs::temp_directory_path() /
+                ("lumeko-broken-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
+        fs::remove_all(m_dir);
+        fs::create_directories(m_dir);
+    }
+    void TearDown() override {
+        if (!HasFailure()) fs::remove_all(m_dir);
+    }
+
+    static inline int counter = 0;
+    fs::path m_dir;
+};
+
+} // namespace
+
+// A broken book plays to the end of its script and exits cleanly: the last command, a screenshot,
+// is written, and the broken action's tap was still offered and started something.
+TEST_P(BrokenBooks, PlaysToItsLastFrame) {
+    const BrokenBook& c = GetParam();
+    const std::string last = (m_dir / "last.png").string();
+    PlayerRun run = PlayerRun::play(std::string(LUMEKO_SOURCE_DIR) + "/tests/books/" + c.book,
+                                    std::string(c.script) + "screenshot " + last + "\n", m_dir.string());
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(run.traceValid);
+    EXPECT_TRUE(fs::exists(last)) << "the script's last command ran";
+    EXPECT_EQ(run.startedTriggers(c.tappedTag, 30).size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, BrokenBooks, ::testing::ValuesIn(kBrokenBooks),
+                         [](const ::testing::TestParamInfo<BrokenBook>& info) {
+                             return std::string(info.param.book).substr(7) + "_tag" +
+                                    std::to_string(info.param.tappedTag);
+                         });
