@@ -2,6 +2,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/Image.h"
 #include "engine/render/TextureReloadRegistry.h"
 #include "engine/scene/Director.h"
 
@@ -151,8 +152,21 @@ struct TextLayout {
     VerticalTextAlignment vAlignment = VerticalTextAlignment::Top;
 };
 
-// Alpha pixels (rows from the top) of the laid-out text; false when the font cannot be opened.
+// Whole pixels of a size in points, held to a range where rounding cannot overflow; renderText()
+// refuses anything beyond a texture's size anyway.
+int toPixels(float size) {
+    return int(std::lround(std::clamp(size, 0.0f, 1.0e8f)));
+}
+
+// Alpha pixels (rows from the top) of the laid-out text; false when the font cannot be opened or
+// the text would be larger than a texture may be.
 bool renderText(const TextLayout& layout, std::vector<uint8_t>& alpha, int& outWidth, int& outHeight) {
+    const int most = Image::maxTextureSize();
+    if (layout.pixelSize > most || layout.width > most || layout.height > most) {
+        logFormat(kTag, "text of %d pixels in a %d x %d box is larger than a texture may be (%d x %d)",
+                  layout.pixelSize, layout.width, layout.height, most, most);
+        return false;
+    }
     TTF_Font* font = openFont(layout.fontPath, layout.pixelSize);
     if (!font) return false;
     const std::vector<std::string> lines =
@@ -164,6 +178,11 @@ bool renderText(const TextLayout& layout, std::vector<uint8_t>& alpha, int& outW
     const int textHeight = lineSkip * int(lines.size());
     outWidth = layout.width > 0 ? layout.width : std::max(1, widest);
     outHeight = layout.height > 0 ? layout.height : std::max(1, textHeight);
+    if (outWidth > most || outHeight > most) {
+        logFormat(kTag, "text of %d x %d pixels is larger than a texture may be (%d x %d)", outWidth,
+                  outHeight, most, most);
+        return false;
+    }
     alpha.assign(size_t(outWidth) * size_t(outHeight), 0);
 
     int top = 0;
@@ -282,9 +301,9 @@ bool LabelTTF::updateTexture() {
     TextLayout layout;
     layout.text = m_text;
     layout.fontPath = resolveFontPath(m_fontName);
-    layout.pixelSize = std::max(1, int(std::lround(m_fontSize * scale)));
-    layout.width = int(std::lround(m_dimensions.width * scale));
-    layout.height = int(std::lround(m_dimensions.height * scale));
+    layout.pixelSize = std::max(1, toPixels(m_fontSize * scale));
+    layout.width = toPixels(m_dimensions.width * scale);
+    layout.height = toPixels(m_dimensions.height * scale);
     layout.hAlignment = m_hAlignment;
     layout.vAlignment = m_vAlignment;
 

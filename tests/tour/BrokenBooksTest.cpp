@@ -20,6 +20,7 @@ struct BrokenBook {
 const BrokenBook kBrokenBooks[] = {
     {"broken_huge_counts", "wait 0.2\ntap 300 384\nwait 0.6\n", 60},
     {"broken_huge_counts", "wait 0.2\ntap 700 384\nwait 0.6\n", 61},
+    {"broken_text_sizes", "wait 0.2\ntap 300 600\nwait 0.4\n", 70},
 };
 
 class BrokenBooks : public ::testing::TestWithParam<BrokenBook> {
