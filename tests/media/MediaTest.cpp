@@ -1,4 +1,4 @@
-#include "RuntimeTestSupport.h"
+#include "tests/support/RuntimeTestSupport.h"
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/platform/FileUtils.h"

@@ -1,4 +1,4 @@
-#include "RuntimeTestSupport.h"
+#include "tests/support/RuntimeTestSupport.h"
 
 #include "engine/render/RenderTexture.h"
 #include "engine/scene/Director.h"

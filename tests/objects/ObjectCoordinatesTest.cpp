@@ -1,4 +1,4 @@
-#include "RuntimeTestSupport.h"
+#include "tests/support/RuntimeTestSupport.h"
 
 #include "engine/actions/DelayTime.h"
 #include "engine/scene/Scene.h"

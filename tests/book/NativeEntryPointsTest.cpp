@@ -1,5 +1,4 @@
 #include "player/book/NativeEntryPoints.h"
-#include "player/book/PageScene.h"
 #include "engine/events/NotificationCenter.h"
 #include "engine/platform/GLView.h"
 #include "engine/scene/Director.h"
@@ -7,6 +6,7 @@
 #include "player/book/Book.h"
 #include "player/book/BookManager.h"
 #include "player/book/LumekoPage.h"
+#include "player/book/PageScene.h"
 #include "player/document/ActionProperties.h"
 #include "player/media/PageOrientationController.h"
 
@@ -46,6 +46,9 @@ void drawFrames(int n) {
 // the first surface initialisation, the re-created context, and the entry points with and without
 // a page on screen.
 TEST(NativeEntryPoints, LaunchOnceThenReloadAndRouteTheHostsCalls) {
+    // The book tests of this program share an offscreen director; the host's launch starts
+    // without one.
+    Director::getInstance()->end();
     RecordingHostBackend host;
     installHostBackend(&host);
     host.answers.bookPath = writeBook("none", "<book/>");
@@ -94,8 +97,7 @@ TEST(NativeEntryPoints, LaunchOnceThenReloadAndRouteTheHostsCalls) {
     ASSERT_NE(book, nullptr);
     LumekoPage* first = book->getCurrentPage();
     ASSERT_NE(first, nullptr) << "the runtime builds the first page";
-    EXPECT_EQ(Director::getInstance()->getRunningScene(),
-              static_cast<engine::Scene*>(first->getScene()));
+    EXPECT_EQ(Director::getInstance()->getRunningScene(), static_cast<engine::Scene*>(first->getScene()));
 
     NativeEntryPoints::goFirstPage();
     EXPECT_EQ(book->getCurrentPage(), first) << "the first page already shows";

@@ -1,4 +1,4 @@
-#include "RuntimeTestSupport.h"
+#include "tests/support/RuntimeTestSupport.h"
 
 #include "engine/input/Accelerometer.h"
 #include "engine/scene/Layer.h"
