@@ -13,7 +13,9 @@ std::vector<AutoreleasePool*>& poolStack() {
 }
 } // namespace
 
-AutoreleasePool::AutoreleasePool() { poolStack().push_back(this); }
+AutoreleasePool::AutoreleasePool() {
+    poolStack().push_back(this);
+}
 
 AutoreleasePool::~AutoreleasePool() {
     clear();
@@ -21,12 +23,15 @@ AutoreleasePool::~AutoreleasePool() {
     stack.erase(std::remove(stack.begin(), stack.end(), this), stack.end());
 }
 
-void AutoreleasePool::addObject(Ref* object) { m_objects.push_back(object); }
+void AutoreleasePool::addObject(Ref* object) {
+    m_objects.push_back(object);
+}
 
 void AutoreleasePool::clear() {
     std::vector<Ref*> draining;
     draining.swap(m_objects);
-    for (Ref* r : draining) r->release();
+    for (Ref* r : draining)
+        r->release();
 }
 
 bool AutoreleasePool::contains(const Ref* object) const {

@@ -9,7 +9,7 @@ class Ref;
 
 // Holds one reference for each autoreleased object until the director drains it at frame end.
 class AutoreleasePool {
-public:
+  public:
     AutoreleasePool();
     ~AutoreleasePool();
     AutoreleasePool(const AutoreleasePool&) = delete;
@@ -24,7 +24,7 @@ public:
     // The innermost pool alive on this thread (a process-wide pool exists from the start).
     static AutoreleasePool& current();
 
-private:
+  private:
     std::vector<Ref*> m_objects;
 };
 

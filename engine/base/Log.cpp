@@ -13,7 +13,9 @@ LogSink& sink() {
 }
 } // namespace
 
-void setLogSink(LogSink s) { sink() = std::move(s); }
+void setLogSink(LogSink s) {
+    sink() = std::move(s);
+}
 
 void logLine(const char* tag, const std::string& message) {
     if (sink()) {

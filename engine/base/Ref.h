@@ -7,7 +7,7 @@ namespace engine {
 // Intrusive reference count shared by every engine and player object. A new object starts with a
 // count of 1 owned by its creator; autorelease() hands that reference to the current frame's pool.
 class Ref {
-public:
+  public:
     Ref() = default;
     Ref(const Ref&) = delete;
     Ref& operator=(const Ref&) = delete;
@@ -21,7 +21,7 @@ public:
 
     uint32_t getReferenceCount() const { return m_referenceCount; }
 
-private:
+  private:
     uint32_t m_referenceCount = 1;
 };
 

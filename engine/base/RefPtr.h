@@ -7,7 +7,7 @@ namespace engine {
 
 // Owning smart pointer over an intrusively counted Ref: retains on copy, releases on destruction.
 template <class T> class RefPtr {
-public:
+  public:
     RefPtr() = default;
     RefPtr(std::nullptr_t) {}
     // Retains p (the caller keeps whatever reference it had, e.g. an autoreleased one).
@@ -51,7 +51,7 @@ public:
     bool operator==(const RefPtr& o) const { return m_ptr == o.m_ptr; }
     bool operator==(const T* p) const { return m_ptr == p; }
 
-private:
+  private:
     T* m_ptr = nullptr;
 };
 

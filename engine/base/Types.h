@@ -79,8 +79,9 @@ struct AffineTransform {
     constexpr Point apply(const Point& p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
     // this applied after `first`: result(p) = this(first(p)).
     constexpr AffineTransform concat(const AffineTransform& first) const {
-        return {a * first.a + c * first.b,   b * first.a + d * first.b,   a * first.c + c * first.d,
-                b * first.c + d * first.d,   a * first.tx + c * first.ty + tx, b * first.tx + d * first.ty + ty};
+        return {a * first.a + c * first.b,        b * first.a + d * first.b,
+                a * first.c + c * first.d,        b * first.c + d * first.d,
+                a * first.tx + c * first.ty + tx, b * first.tx + d * first.ty + ty};
     }
     AffineTransform inverted() const {
         float det = a * d - b * c;

@@ -8,7 +8,7 @@ namespace engine {
 // File access for the engine and the player. Relative paths resolve against the resource
 // directory, which the book launch sets to the book's storage path.
 class FileUtils {
-public:
+  public:
     static FileUtils* getInstance();
     static void destroyInstance();
 
@@ -33,7 +33,7 @@ public:
     std::string getWritablePath() const;
     void setWritablePath(const std::string& path) { m_writablePath = path; }
 
-private:
+  private:
     std::string m_resourceDirectory;
     std::string m_writablePath;
 };

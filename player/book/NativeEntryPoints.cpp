@@ -45,7 +45,8 @@ void recreateContextResources(Director* director) {
     GLStateCache::invalidate();
     ShaderCache::getInstance()->reloadDefaultShaders();
     const int failed = TextureCache::getInstance()->reloadAllTextures();
-    if (failed > 0) printDebugLogJNI(kTag, (std::to_string(failed) + " textures could not be rebuilt").c_str());
+    if (failed > 0)
+        printDebugLogJNI(kTag, (std::to_string(failed) + " textures could not be rebuilt").c_str());
     NotificationCenter::shared().postNotification("event_come_to_foreground", nullptr);
     director->setGLDefaultValues();
     director->setDepthTest(false);
