@@ -16,7 +16,8 @@ void ActionEase::stop() {
 }
 
 void ActionEase::update(float t) {
-    if (m_inner) m_inner->update(ease(t));
+    // An overshooting curve may pass exactly 1 in mid-flight; only the end hands the inner 1.
+    if (m_inner) m_inner->update(t == 1.0f ? 1.0f : beforeTheEnd(ease(t)));
 }
 
 ActionInterval* ActionEase::cloneInner() const {

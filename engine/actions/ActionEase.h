@@ -7,7 +7,8 @@ namespace engine {
 
 // Runs an inner interval action with its progress bent by a curve: update(t) hands the inner
 // action curve(t). Every curve maps 0 to 0 and 1 to 1, so the inner action ends exactly where it
-// would without the ease; in between elastic and back curves overshoot.
+// would without the ease; in between elastic and back curves overshoot, and the inner action gets
+// exactly 1 only on the last update, however the curve passes through 1 before.
 class ActionEase : public ActionInterval {
   public:
     void startWithTarget(Node* target) override;

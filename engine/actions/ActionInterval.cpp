@@ -1,11 +1,16 @@
 #include "engine/actions/ActionInterval.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace engine {
 
 ActionInterval::ActionInterval(float duration) {
     m_duration = std::max(0.0f, duration);
+}
+
+float ActionInterval::beforeTheEnd(float t) {
+    return t == 1.0f ? std::nextafter(1.0f, 0.0f) : t;
 }
 
 void ActionInterval::startWithTarget(Node* target) {

@@ -10,6 +10,11 @@ namespace engine {
 // update(1) on the first frame.
 class ActionInterval : public FiniteTimeAction {
   public:
+    // Progress handed to an inner action that has not reached its end: a value that rounds to
+    // exactly 1 becomes the float just below it. Actions that add only the change since their
+    // previous update take exactly 1 as their last one, so it must come once, at the end.
+    static float beforeTheEnd(float t);
+
     void startWithTarget(Node* target) override;
     bool isDone() const override { return m_done; }
     void step(float dt) override;

@@ -73,7 +73,7 @@ void Sequence::update(float t) {
             continue;
         }
         const float length = m_ends[m_current] - begin;
-        action->update(length > 0 ? std::clamp((now - begin) / length, 0.0f, 1.0f) : 1.0f);
+        action->update(beforeTheEnd(length > 0 ? std::clamp((now - begin) / length, 0.0f, 1.0f) : 1.0f));
         break;
     }
 }

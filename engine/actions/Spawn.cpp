@@ -62,7 +62,7 @@ void Spawn::update(float t) {
             action->update(1.0f);
             action->stop();
         } else {
-            action->update(d > 0 ? now / d : 1.0f);
+            action->update(beforeTheEnd(d > 0 ? now / d : 1.0f));
         }
     }
 }

@@ -16,6 +16,8 @@
 #include "player/input/SpriteDragger.h"
 #include "player/objects/LumekoSprite.h"
 
+#include <cmath>
+
 namespace {
 
 constexpr const char* kTag = "LumekoAction";
@@ -65,6 +67,24 @@ void phase(const char* phase, int spawnerTag, int targetTag, int type) {
     if (!TraceHook::hasSink()) return;
     TraceHook::emit("action",
                     {{"phase", phase}, {"owner", spawnerTag}, {"target", targetTag}, {"type", type}});
+}
+
+void ended(int spawnerTag, const LumekoObject* target, int type) {
+    if (!TraceHook::hasSink()) return;
+    std::vector<TraceHook::Field> fields = {
+        {"phase", "end"}, {"owner", spawnerTag}, {"target", target->getTag()}, {"type", type}};
+    // Where the action left its target's picture, so an author can check the end of a motion.
+    if (const engine::Node* node = target->node()) {
+        // Thousandths: the float noise of adding up many small steps says nothing to an author.
+        auto rounded = [](float v) { return std::round(double(v) * 1000) / 1000; };
+        fields.insert(fields.end(), {{"x", rounded(node->getPositionX())},
+                                     {"y", rounded(node->getPositionY())},
+                                     {"rotation", rounded(node->getRotationX())},
+                                     {"scaleX", rounded(node->getScaleX())},
+                                     {"scaleY", rounded(node->getScaleY())},
+                                     {"opacity", int(node->getOpacity())}});
+    }
+    TraceHook::emit("action", std::move(fields));
 }
 
 void stateChanged(int tag, int from, int to) {
@@ -138,7 +158,7 @@ void LumekoAction::actionDidFinish(float unused) {
         target->stopAction(m_properties);
     }
     if (engine::Node* node = target->node()) node->setVertexZ(0);
-    actiontrace::phase("end", m_spawnerTag, target->getTag(), m_properties->type);
+    actiontrace::ended(m_spawnerTag, target, m_properties->type);
     if (m_nextState > 0 && m_properties->isPuzzlePiece == 0) changeState();
 }
 

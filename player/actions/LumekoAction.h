@@ -59,5 +59,7 @@ namespace actiontrace {
 void built(const LumekoObject* spawner, int targetTag, int type);
 void refused(const LumekoObject* spawner, int targetTag, int type, const char* reason);
 void phase(const char* phase, int spawnerTag, int targetTag, int type);
+// The end of an action, with the position, rotation, scale and opacity it left the target at.
+void ended(int spawnerTag, const LumekoObject* target, int type);
 void stateChanged(int tag, int from, int to);
 } // namespace actiontrace

@@ -48,5 +48,6 @@ void LumekoJump::update(float t) {
         const engine::Point p = m_target->getPosition();
         m_target->setPosition(engine::Point(p.x + deltaX * dt, p.y + dy + deltaY * dt));
     }
-    lastTime = t >= 1.0f ? 0 : t;
+    // Only the last update hands exactly 1: an overshooting ease goes past 1 in mid-flight.
+    lastTime = t == 1.0f ? 0 : t;
 }

@@ -24,7 +24,8 @@ void LumekoMove::update(float t) {
     engine::Point position = m_target->getPosition();
     position.x += progress.x - previous.x;
     position.y += progress.y - previous.y;
-    // A finished move rests on whole points, so that moves do not drift apart over a page.
-    if (t >= 1.0f) position = engine::Point(std::round(position.x), std::round(position.y));
+    // A finished move rests on whole points, so that moves do not drift apart over a page. Only the
+    // last update hands exactly 1; an overshooting ease passes 1 in mid-flight.
+    if (t == 1.0f) position = engine::Point(std::round(position.x), std::round(position.y));
     m_target->setPosition(position);
 }

@@ -32,7 +32,8 @@ void LumekoRotate::startWithTarget(engine::Node* target) {
 
 void LumekoRotate::update(float t) {
     const float dt = t - lastTime;
-    lastTime = t >= 1.0f ? 0 : t;
+    // Only the last update hands exactly 1: an overshooting ease goes past 1 in mid-flight.
+    lastTime = t == 1.0f ? 0 : t;
     if (m_target) {
         m_target->setRotationX(m_target->getRotationX() + angleX * dt);
         m_target->setRotationY(m_target->getRotationY() + angleY * dt);

@@ -49,7 +49,8 @@ void LumekoScale::startWithTarget(engine::Node* target) {
 void LumekoScale::update(float t) {
     if (!m_target) return;
     const float dt = t - lastTime;
-    lastTime = t >= 1.0f ? 0 : t;
+    // Only the last update hands exactly 1: an overshooting ease goes past 1 in mid-flight.
+    lastTime = t == 1.0f ? 0 : t;
     applyScale(t, dt);
 }
 
@@ -67,7 +68,7 @@ void LumekoScale::applyScale(float t, float dt) {
         fy = lmkReflexibilityConvert(m_target->getFlipPhaseY(), -1, 1);
         sy = startScaleY + deltaY;
     }
-    if (t >= 1.0f) {
+    if (t == 1.0f) {
         sx = m_fEndScaleX;
         sy = m_fEndScaleY;
     }

@@ -195,6 +195,45 @@ TEST_F(FixtureBook, WaddlesRestoreTheAngleAndBlinksEndVisible) {
     EXPECT_NEAR(timeOf(ended[0]) - timeOf(started[0]), 1.2, 0.05);
 }
 
+// Eases whose curves leave 0..1 carry each motion past its end on the way, and every motion still
+// ends exactly on its target: the turns at 90 degrees, the flips wholly mirrored and back, the
+// scale at 2, the move on its point, the jump on the ground.
+TEST_F(FixtureBook, OvershootingEasesEndEveryMotionOnItsTarget) {
+    std::ostringstream script;
+    script << "wait 0.5\nscreenshot " << shot("mid") << "\nwait 2\nscreenshot " << shot("end") << "\n";
+    PlayerRun run = play("eases", script.str());
+    struct End {
+        int tag, type;
+        size_t index; // which end of this target
+        const char* field;
+        double value;
+    };
+    const End ends[] = {
+        {30, 11, 0, "rotation", 90}, {31, 11, 0, "rotation", 90}, {32, 11, 0, "rotation", 90},
+        {33, 11, 0, "rotation", 90}, {34, 28, 0, "scaleX", -1},   {34, 28, 1, "scaleX", 1},
+        {40, 12, 0, "scaleX", 2},    {41, 4, 0, "x", 750},        {42, 26, 0, "y", 168},
+    };
+    for (const End& e : ends) {
+        SCOPED_TRACE("tag " + std::to_string(e.tag) + " " + e.field);
+        auto ended = run.actions(e.tag, "end", e.type);
+        ASSERT_GT(ended.size(), e.index);
+        EXPECT_NEAR(number(*ended[e.index], {e.field}), e.value, 0.01);
+    }
+
+    Screenshot mid = load("mid"), end = load("end");
+    // Halfway the out-back scale is past 2: the 80-point dot is wider than 160 points.
+    EXPECT_TRUE(near(mid.at(350 - 82, 550), kDot)) << describe(mid.at(350 - 82, 550));
+    EXPECT_TRUE(near(end.at(350 - 82, 550), kBackdrop)) << describe(end.at(350 - 82, 550));
+    for (int x : {150, 400, 650, 900}) {
+        SCOPED_TRACE("bar at " + std::to_string(x));
+        EXPECT_TRUE(near(end.at(x - 90, 200), kBar)) << "lies flat: " << describe(end.at(x - 90, 200));
+        EXPECT_TRUE(near(end.at(x, 140), kBackdrop)) << describe(end.at(x, 140));
+    }
+    EXPECT_TRUE(near(end.at(132, 550), kBar) && near(end.at(168, 550), kBar)) << "flipped back to full width";
+    EXPECT_TRUE(near(end.at(750, 550), kDot) && near(end.at(550, 550), kBackdrop));
+    EXPECT_TRUE(near(end.at(900, 600), kDot));
+}
+
 // Sheet mode runs the given frames over the duration and keeps the last; sequence mode shows each
 // listed frame for the delay and puts back the frame it found.
 TEST_F(FixtureBook, SheetAndSequenceAnimationsOfAVersion2Book) {

@@ -66,6 +66,26 @@ TEST(EaseTest, EveryEaseFollowsItsStandardCurve) {
     }
 }
 
+// Actions that add only the change since their previous update take t = 1 as their last one; a
+// curve that rounds to 1 before the end (out-back near its end, in-out rate 3, out-sine) must not
+// hand it on early.
+TEST(EaseTest, TheInnerActionGetsExactlyOneOnlyAtTheEnd) {
+    EngineContext::reset();
+    auto node = makeRef<Node>();
+    constexpr int kSamples = 20000;
+    for (const EaseCase& k : kCases) {
+        auto probe = makeRef<ProbeAction>(1.0f, k.name, nullptr);
+        RefPtr<ActionEase> ease(k.make(probe.get()));
+        ease->startWithTarget(node.get());
+        for (int i = 0; i < kSamples; ++i)
+            ease->update(float(i) / kSamples);
+        EXPECT_EQ(probe->countOf(1.0f), 0) << k.name;
+        ease->update(1.0f);
+        EXPECT_EQ(probe->countOf(1.0f), 1) << k.name;
+        EXPECT_EQ(probe->ts.back(), 1.0f) << k.name;
+    }
+}
+
 TEST(EaseTest, AnEasedActionRunsItsWholeCourseUnderTheManager) {
     EngineContext::reset();
     auto node = makeRef<Node>();
