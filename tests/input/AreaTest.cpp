@@ -107,6 +107,7 @@ TEST_F(DragTest, TurnedPictureIsHeldByItsBoundingBox) {
 }
 
 struct GlideCase {
+    const char* name;
     int restrictedType;
     float margin;
     float divisor;
@@ -114,6 +115,10 @@ struct GlideCase {
     Point moved;
     Point left;
 };
+
+void PrintTo(const GlideCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class GlideTest : public DragTest, public ::testing::WithParamInterface<GlideCase> {};
 
@@ -131,23 +136,32 @@ TEST_P(GlideTest, OneFrameCoversItsShareOfTheWay) {
 
 INSTANTIATE_TEST_SUITE_P(
     Divisors, GlideTest,
-    ::testing::Values(GlideCase{SpriteDragger::kRestricted, 10, 5, {-10, 20}, {2, -4}, {-8, 16}},
-                      GlideCase{SpriteDragger::kRestricted, 10, 2, {-10, 20}, {5, -10}, {-5, 10}},
-                      // A broken divisor brings the sprite home at once.
-                      GlideCase{SpriteDragger::kRestricted, 10, 0, {-10, 20}, {10, -20}, {0, 0}},
-                      // The last tenth of a point is dropped.
-                      GlideCase{SpriteDragger::kRestricted, 10, 5, {0.12f, 0}, {-0.024f, 0}, {0, 0}},
-                      // Other kinds glide only while within the margin.
-                      GlideCase{SpriteDragger::kUnrestricted, 10, 5, {-10, 5}, {2, -1}, {-8, 4}},
-                      GlideCase{SpriteDragger::kUnrestricted, 10, 5, {-10, 20}, {0, 0}, {-10, 20}},
-                      GlideCase{SpriteDragger::kMagnetic, 0, 5, {-1, 0}, {0, 0}, {-1, 0}}));
+    ::testing::Values(
+        GlideCase{"RestrictedFifth", SpriteDragger::kRestricted, 10, 5, {-10, 20}, {2, -4}, {-8, 16}},
+        GlideCase{"RestrictedHalf", SpriteDragger::kRestricted, 10, 2, {-10, 20}, {5, -10}, {-5, 10}},
+        // A broken divisor brings the sprite home at once.
+        GlideCase{"BrokenDivisor", SpriteDragger::kRestricted, 10, 0, {-10, 20}, {10, -20}, {0, 0}},
+        // The last tenth of a point is dropped.
+        GlideCase{"LastTenthDropped", SpriteDragger::kRestricted, 10, 5, {0.12f, 0}, {-0.024f, 0}, {0, 0}},
+        // Other kinds glide only while within the margin.
+        GlideCase{
+            "UnrestrictedWithinMargin", SpriteDragger::kUnrestricted, 10, 5, {-10, 5}, {2, -1}, {-8, 4}},
+        GlideCase{
+            "UnrestrictedBeyondMargin", SpriteDragger::kUnrestricted, 10, 5, {-10, 20}, {0, 0}, {-10, 20}},
+        GlideCase{"MagneticStays", SpriteDragger::kMagnetic, 0, 5, {-1, 0}, {0, 0}, {-1, 0}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct OverAreaCase {
+    const char* name;
     int restrictedType;
     Point at;
     Point way;
     bool freezes;
 };
+
+void PrintTo(const OverAreaCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class OverAreaTest : public DragTest, public ::testing::WithParamInterface<OverAreaCase> {};
 
@@ -167,12 +181,15 @@ TEST_P(OverAreaTest, WayBackIntoTheAreaAndFreezingWithinTheMargin) {
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, OverAreaTest,
-    ::testing::Values(OverAreaCase{SpriteDragger::kRestricted, {100, 568}, {-25, 0}, false},
-                      OverAreaCase{SpriteDragger::kFreeze, {100, 568}, {-25, 0}, false},
-                      OverAreaCase{SpriteDragger::kFreeze, {120, 568}, {-5, 0}, true},
-                      OverAreaCase{SpriteDragger::kMagneticFreeze, {200, 650}, {0, 7}, true},
-                      OverAreaCase{SpriteDragger::kMagnetic, {120, 568}, {-5, 0}, false},
-                      OverAreaCase{SpriteDragger::kFreeze, {300, 300}, {25, -193}, false}));
+    ::testing::Values(
+        OverAreaCase{"RestrictedOutside", SpriteDragger::kRestricted, {100, 568}, {-25, 0}, false},
+        OverAreaCase{"FreezeOutsideTheMargin", SpriteDragger::kFreeze, {100, 568}, {-25, 0}, false},
+        OverAreaCase{"FreezeWithinTheMargin", SpriteDragger::kFreeze, {120, 568}, {-5, 0}, true},
+        OverAreaCase{
+            "MagneticFreezeWithinTheMargin", SpriteDragger::kMagneticFreeze, {200, 650}, {0, 7}, true},
+        OverAreaCase{"MagneticWithinTheMargin", SpriteDragger::kMagnetic, {120, 568}, {-5, 0}, false},
+        OverAreaCase{"FreezeFarAway", SpriteDragger::kFreeze, {300, 300}, {25, -193}, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DragTest, WayBackFromSetOverAreaIsGlidedByARestrictedDrag) {
     ActionProperties* drag = areaRecord(SpriteDragger::kRestricted, 10);

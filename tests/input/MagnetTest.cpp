@@ -97,6 +97,10 @@ struct FreezeCase {
     bool frozen;
 };
 
+void PrintTo(const FreezeCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class FreezeTest : public DragTest, public ::testing::WithParamInterface<FreezeCase> {};
 
 // A freezing drag freezes only when the finger lets go while the sprite still has a way to glide

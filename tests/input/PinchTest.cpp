@@ -17,6 +17,10 @@ struct PinchCase {
     float scaleFactor;
 };
 
+void PrintTo(const PinchCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class PinchTest : public DragTest, public ::testing::WithParamInterface<PinchCase> {};
 } // namespace
 

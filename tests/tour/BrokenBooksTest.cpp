@@ -17,6 +17,10 @@ struct BrokenBook {
     int tappedTag;
 };
 
+void PrintTo(const BrokenBook& c, std::ostream* out) {
+    *out << c.book << ", tap on " << c.tappedTag;
+}
+
 const BrokenBook kBrokenBooks[] = {
     {"broken_huge_counts", "wait 0.2\ntap 300 384\nwait 0.6\n", 60},
     {"broken_huge_counts", "wait 0.2\ntap 700 384\nwait 0.6\n", 61},

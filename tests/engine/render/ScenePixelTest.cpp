@@ -54,6 +54,10 @@ struct PolicyCase {
     Point visibleOrigin;
 };
 
+void PrintTo(const PolicyCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 const PolicyCase kPolicies[] = {
     {"stretch", kResolutionExactFit, 1024.0f / 768, 0.75f, Rect(0, 0, 1024, 768), Size(768, 1024),
      Point(0, 0)},

@@ -27,6 +27,11 @@ struct Kind {
     Factory make;
 };
 
+// Test listings show the kind's name, not the bytes of the factory.
+void PrintTo(const Kind& kind, std::ostream* out) {
+    *out << kind.name;
+}
+
 const Kind kKinds[] = {
     {"MoveInL", [](float d, Scene* s) { return TransitionMoveIn::create(d, s, TransitionEdge::Left); }},
     {"MoveInR", [](float d, Scene* s) { return TransitionMoveIn::create(d, s, TransitionEdge::Right); }},
