@@ -9,6 +9,7 @@
 #include "player/book/PageScene.h"
 #include "player/document/ActionProperties.h"
 #include "player/media/PageOrientationController.h"
+#include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +32,8 @@ const char* const kTwoPageBook = R"(<?xml version="1.0" encoding="UTF-8"?>
 </book>)";
 
 std::string writeBook(const std::string& name, const char* text) {
-    const fs::path folder = fs::temp_directory_path() / ("lumeko-entry-" + std::to_string(::getpid())) / name;
+    // Under the build tree, made afresh for each book.
+    const fs::path folder = scratchFolder("entry-points-" + name);
     fs::create_directories(folder);
     std::ofstream(folder / "book.xml") << text;
     return folder.string() + "/";

@@ -11,10 +11,10 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/TextureCache.h"
+#include "tests/support/TestFiles.h"
 
 #include <GLES2/gl2.h>
 #include <filesystem>
-#include <unistd.h>
 
 namespace rendertest {
 
@@ -42,15 +42,14 @@ class TextureTest : public RenderTest {
     }
 
     std::string writePNG(const std::string& name, Color4B color) {
-        const std::filesystem::path dir =
-            std::filesystem::temp_directory_path() / ("lumeko_render_cache-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir);
-        const std::string path = (dir / name).string();
+        const std::string path = m_folder + name;
         EXPECT_TRUE(imageFrom(solid(16, 16, color), 16, 16)->saveToFile(path, false));
         return path;
     }
 
     Scene* m_scene = nullptr;
+    // Pictures the cache reads, under the build tree.
+    std::string m_folder = scratchFolder("render-cache");
 };
 
 } // namespace
