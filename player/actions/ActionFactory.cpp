@@ -219,9 +219,8 @@ const char* badInputReason(const ActionProperties* record) {
     return nullptr;
 }
 
-const char* whyNothingRuns(const ActionProperties* record, const FiniteTimeAction* built) {
-    if (built) return "repeat 0";
-    return record->type == ActionTypeChangePage ? "page turned" : "nothing built";
+const char* whyNothingRuns(const FiniteTimeAction* built) {
+    return built ? "repeat 0" : "nothing built";
 }
 
 void logRefusal(LumekoObject* spawner, ActionProperties* record, int targetTag, const char* reason) {
@@ -262,9 +261,14 @@ LumekoAction* ActionFactory::actionFromObject(LumekoObject* spawner, ActionPrope
         return nullptr;
     }
     if (built && record->repeat == 0) builtActionWillNotRun(target, record);
+    if (!built && record->type == ActionTypeChangePage) {
+        // The page turned while the action was built: nothing is left to run, and nothing failed.
+        actiontrace::cancelled(spawner, target->getTag(), record->type, "page turned");
+        return nullptr;
+    }
     if (!built || record->repeat == 0) {
-        // A page turn or a looped sound acts while building: nothing is left to run.
-        actiontrace::refused(spawner, target->getTag(), record->type, whyNothingRuns(record, built));
+        // A looped sound acts while building: nothing is left to run.
+        actiontrace::refused(spawner, target->getTag(), record->type, whyNothingRuns(built));
         return nullptr;
     }
     LumekoAction* action = LumekoAction::create(record);

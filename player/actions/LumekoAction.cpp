@@ -54,13 +54,23 @@ void built(const LumekoObject* spawner, int targetTag, int type) {
         "action", {{"phase", "built"}, {"owner", spawner->getTag()}, {"target", targetTag}, {"type", type}});
 }
 
-void refused(const LumekoObject* spawner, int targetTag, int type, const char* reason) {
+namespace {
+void notRun(const char* phase, const LumekoObject* spawner, int targetTag, int type, const char* reason) {
     if (!TraceHook::hasSink()) return;
-    TraceHook::emit("action", {{"phase", "refused"},
+    TraceHook::emit("action", {{"phase", phase},
                                {"owner", spawner->getTag()},
                                {"target", targetTag},
                                {"type", type},
                                {"reason", reason}});
+}
+} // namespace
+
+void refused(const LumekoObject* spawner, int targetTag, int type, const char* reason) {
+    notRun("refused", spawner, targetTag, type, reason);
+}
+
+void cancelled(const LumekoObject* spawner, int targetTag, int type, const char* reason) {
+    notRun("cancelled", spawner, targetTag, type, reason);
 }
 
 void phase(const char* phase, int spawnerTag, int targetTag, int type) {

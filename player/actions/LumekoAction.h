@@ -57,7 +57,11 @@ class LumekoAction : public engine::Ref {
 // The "action" and "state" events of the trace, so an author can follow a chain of actions.
 namespace actiontrace {
 void built(const LumekoObject* spawner, int targetTag, int type);
+// An action the book's data keeps from running (no target, a start policy, nothing to build).
 void refused(const LumekoObject* spawner, int targetTag, int type, const char* reason);
+// An action that did its part while being built and leaves nothing to run, as a page turn does:
+// no fault of the book.
+void cancelled(const LumekoObject* spawner, int targetTag, int type, const char* reason);
 void phase(const char* phase, int spawnerTag, int targetTag, int type);
 // The end of an action, with the position, rotation, scale and opacity it left the target at.
 void ended(int spawnerTag, const LumekoObject* target, int type);

@@ -389,6 +389,8 @@ TEST_F(FactoryTest, PageTurnHappensWhileBuildingWhateverItsDelay) {
     ASSERT_NE(book->getCurrentPage(), nullptr);
     EXPECT_EQ(book->getCurrentPage()->getPageNumber(), 1);
     ASSERT_FALSE(events("action").empty());
+    // The turn ended the action; nothing about the book was wrong.
+    EXPECT_EQ(events("action").back().phase, "cancelled");
     EXPECT_EQ(events("action").back().reason, "page turned");
 
     book->deletePages();

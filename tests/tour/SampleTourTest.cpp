@@ -70,6 +70,14 @@ void checkPlaysFromTheFirstPageToTheLastAndBack(const Tour& tour) {
     EXPECT_EQ(tour.run.transitionKinds(), kinds);
     ASSERT_FALSE(tour.run.events("host").empty());
     EXPECT_EQ((*tour.run.events("host").back())["name"].text, "exit");
+    // The sample book has no faults: nothing is refused. A page turn ends its own action, which the
+    // trace tells apart from a fault.
+    int turnsCancelled = 0;
+    for (const JsonValue* e : tour.run.events("action")) {
+        EXPECT_NE((*e)["phase"].text, "refused") << (*e)["reason"].text;
+        if ((*e)["phase"].text == "cancelled" && (*e)["reason"].text == "page turned") ++turnsCancelled;
+    }
+    EXPECT_EQ(turnsCancelled, int(kinds.size()));
 }
 
 void checkTitleSunWaddlesAndSaysBoing(const Tour& tour) {
