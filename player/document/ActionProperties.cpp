@@ -134,6 +134,22 @@ void ActionProperties::setType(const char* text) {
     if (type == ActionTypeParticle) canRunWhileRunning = true;
 }
 
+const char* ActionProperties::typeWord(int value) {
+    return vocabularyWord(kActionTypes, value);
+}
+
+const char* ActionProperties::easeTypeWord(int value) {
+    return vocabularyWord(kEaseTypes, value);
+}
+
+const char* ActionProperties::shootableTypeWord(int value) {
+    return vocabularyWord(kShootableTypes, value);
+}
+
+const char* ActionProperties::restrictedTypeWord(int value) {
+    return vocabularyWord(kRestrictedTypes, value);
+}
+
 void ActionProperties::setPageTransitionType(const char* text) {
     pageTransitionType = vocabularyValue(kPageTransitions, text, kPageTurnTransition);
 }

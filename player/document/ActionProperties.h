@@ -33,6 +33,11 @@ class ActionProperties : public LumekoObjectProperties {
     void setPuzzleType(const char* text);
     void setFlipDirectionFromString(const char* text);
     void setFramesSequence(const char* text);
+    // The document's word for a number of these vocabularies, or null when it has none.
+    static const char* typeWord(int value);
+    static const char* easeTypeWord(int value);
+    static const char* shootableTypeWord(int value);
+    static const char* restrictedTypeWord(int value);
     void setEndPosition(float x, float y) { endPosition = engine::Point(x, y); }
     // Colours: six or eight hexadecimal digits; an empty text means "ffffffff"; a text that is not
     // a colour leaves the field unchanged.

@@ -27,6 +27,14 @@ void BookProperties::addChildObjectProperties(LumekoObjectProperties* child) {
     delete child;
 }
 
+const char* BookProperties::viewTypeWord(int value) {
+    return vocabularyWord(kBookViewTypes, value);
+}
+
+const char* BookProperties::orientationWord(int value) {
+    return vocabularyWord(kOrientations, value);
+}
+
 void BookProperties::setViewType(const char* text) {
     findVocabularyValue(kBookViewTypes, text, viewType);
 }

@@ -19,6 +19,9 @@ class BookProperties : public LumekoObjectProperties {
     void setViewType(const char* text);
     // "landscape" 4, "portrait" 1, anything else 0.
     void setOrientation(const char* text);
+    // The document's word for a number of these vocabularies, or null when it has none.
+    static const char* viewTypeWord(int value);
+    static const char* orientationWord(int value);
 
     int resolutionWidth = 0;
     int resolutionHeight = 0;

@@ -154,6 +154,12 @@ bool findVocabularyValue(std::span<const VocabularyWord> words, const char* text
     return false;
 }
 
+const char* vocabularyWord(std::span<const VocabularyWord> words, int value) {
+    for (const VocabularyWord& w : words)
+        if (w.value == value && w.word[0]) return w.word;
+    return nullptr;
+}
+
 int vocabularyValue(std::span<const VocabularyWord> words, const char* text, int fallback) {
     int value = fallback;
     findVocabularyValue(words, text, value);

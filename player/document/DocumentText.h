@@ -42,3 +42,6 @@ struct VocabularyWord {
 int vocabularyValue(std::span<const VocabularyWord> words, const char* text, int fallback);
 // As above, but reports whether the text was found instead of falling back.
 bool findVocabularyValue(std::span<const VocabularyWord> words, const char* text, int& value);
+// The first non-empty word that stands for `value`, or null when none does (a fallback value, or
+// a number the document writes as digits).
+const char* vocabularyWord(std::span<const VocabularyWord> words, int value);

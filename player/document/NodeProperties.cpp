@@ -32,6 +32,18 @@ void NodeProperties::addChildObjectProperties(LumekoObjectProperties* child) {
     delete child;
 }
 
+const char* NodeProperties::typeWord(int value) {
+    return vocabularyWord(kNodeTypes, value);
+}
+
+const char* NodeProperties::textAlignmentWord(int value) {
+    return vocabularyWord(kTextAlignments, value);
+}
+
+const char* NodeProperties::sensorShapeWord(int value) {
+    return vocabularyWord(kSensorShapes, value);
+}
+
 void NodeProperties::setType(const char* text) {
     type = vocabularyValue(kNodeTypes, text, NodeTypeUnrecognised);
 }

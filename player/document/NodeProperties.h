@@ -20,6 +20,10 @@ class NodeProperties : public LumekoObjectProperties {
     void setType(const char* text);
     void setTextAlignment(const char* text);
     void setSensorShape(const char* text);
+    // The document's word for a number of these vocabularies, or null when it has none.
+    static const char* typeWord(int value);
+    static const char* textAlignmentWord(int value);
+    static const char* sensorShapeWord(int value);
     // Colours: six or eight hexadecimal digits; an empty text means the setter's default
     // ("ffffffff", "00000000", "000000ff"); a text that is not a colour leaves the field unchanged.
     void setBackgroundColor(const char* text);

@@ -39,6 +39,22 @@ void PageProperties::addChildObjectProperties(LumekoObjectProperties* child) {
     }
 }
 
+const char* PageProperties::typeWord(int value) {
+    return vocabularyWord(kPageTypes, value);
+}
+
+const char* PageProperties::viewTypeWord(int value) {
+    return vocabularyWord(kPageViewTypes, value);
+}
+
+const char* PageProperties::orientationWord(int value) {
+    return vocabularyWord(kOrientations, value);
+}
+
+const char* PageProperties::orientationAutoLockWord(int value) {
+    return vocabularyWord(kOrientationLocks, value);
+}
+
 void PageProperties::setType(const char* text) {
     findVocabularyValue(kPageTypes, text, type);
 }

@@ -26,6 +26,11 @@ class PageProperties : public LumekoObjectProperties {
     void setOrientation(const char* text);
     // "true" 1, "false" 0, anything else 2.
     void setOrientationAutoLock(const char* text);
+    // The document's word for a number of these vocabularies, or null when it has none.
+    static const char* typeWord(int value);
+    static const char* viewTypeWord(int value);
+    static const char* orientationWord(int value);
+    static const char* orientationAutoLockWord(int value);
     // Each text read as a decimal number (0 when it holds none).
     void setGravity(const char* x, const char* y);
 

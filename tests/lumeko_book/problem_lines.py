@@ -44,9 +44,14 @@ def run_check(tool, book):
         "utf-8", errors="replace")
 
 
-def expect_lines(tool, book, expected):
+def expect_lines(tool, book, expected, summary=None):
+    """The problem lines in any order, then the summary line last (its counts when given)."""
     status, lines, stderr = run_check(tool, book)
     check(status == (1 if expected else 0), f"{book}: exit status {status}: {stderr}")
+    counted = "no problems" if not expected else f"{len(expected)} problem" + ("s" if len(expected) > 1 else "")
+    last = lines.pop() if lines else ""
+    check(last.endswith(": " + counted) and (summary is None or last == f"{summary}: {counted}"),
+          f"{book}: summary line {last!r}")
     for line in sorted(set(expected) - set(lines)):
         failures.append(f"{book}: not reported: {line}")
     for line in sorted(set(lines) - set(expected)):
@@ -64,9 +69,25 @@ def write_archive(path, fixture, inner, leave_out=()):
 
 def main():
     tool, fixture, sample = sys.argv[1], sys.argv[2], sys.argv[3]
-    expect_lines(tool, fixture, EXPECTED)
-    expect_lines(tool, os.path.join(fixture, "book.xml"), EXPECTED)
+    fixture_summary = "3 pages, 9 objects, 11 actions"
+    expect_lines(tool, fixture, EXPECTED, fixture_summary)
+    expect_lines(tool, os.path.join(fixture, "book.xml"), EXPECTED, fixture_summary)
     expect_lines(tool, sample, [])
+    with tempfile.TemporaryDirectory() as tmp:
+        # Documents that read as XML but that the player cannot play at all.
+        unplayable = [
+            (b"<html><body><p>a web page</p></body></html>", 'book: no "book" element, so no page to play'),
+            (b"<book version='2'><pages/></book>", "book: no pages"),
+            (b"<book><pages><page type='drawme'/><page/></pages></book>",
+             "book: the first page is a kind of page the player cannot show, so the book cannot start"),
+        ]
+        for i, (document, problem) in enumerate(unplayable):
+            book = os.path.join(tmp, f"unplayable{i}")
+            os.mkdir(book)
+            with open(os.path.join(book, "book.xml"), "wb") as f:
+                f.write(document)
+            expect_lines(tool, book, [problem])
+
     with tempfile.TemporaryDirectory() as tmp:
         title = os.path.join(tmp, "title.zip")
         write_archive(title, fixture, "book/")

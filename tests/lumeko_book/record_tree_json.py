@@ -8,16 +8,19 @@ import sys
 import tempfile
 import zipfile
 
-BOOK_FIELDS = ["resolutionWidth", "resolutionHeight", "version", "viewType", "orientation", "pages"]
-PAGE_FIELDS = ["type", "pageNumber", "layerCount", "viewType", "objects", "backgroundMusicPath",
-               "loopBackgroundMusic", "stopBackgroundMusicOnExit", "orientation", "orientationAutoLock",
-               "hasGravity", "gravity", "physicsWorldBoundary"]
-NODE_FIELDS = ["actions", "type", "canvasSubtype", "filePath", "tag", "parentTag", "scaleX", "scaleY", "flipX",
+# Beside each number of a vocabulary, its word ("type": 21, "typeWord": "waddle").
+BOOK_FIELDS = ["resolutionWidth", "resolutionHeight", "version", "viewType", "viewTypeWord", "orientation",
+               "orientationWord", "pages"]
+PAGE_FIELDS = ["type", "typeWord", "pageNumber", "layerCount", "viewType", "viewTypeWord", "objects",
+               "backgroundMusicPath", "loopBackgroundMusic", "stopBackgroundMusicOnExit", "orientation",
+               "orientationWord", "orientationAutoLock", "orientationAutoLockWord", "hasGravity", "gravity",
+               "physicsWorldBoundary"]
+NODE_FIELDS = ["actions", "type", "typeWord", "canvasSubtype", "filePath", "tag", "parentTag", "scaleX", "scaleY", "flipX",
                "flipY", "opacity", "rotation", "touchOnTransparent", "layer", "sensorLongRadius",
                "sensorShortRadius", "originSize", "location", "z", "anchor", "foregroundColor", "foregroundImage",
                "backgroundColor", "backgroundImage", "brushColor", "brushImage", "brushSizeMin", "brushSizeMax",
-               "sensorShape", "columns", "rows", "delay", "repeat", "autoPlay", "showControls", "text", "fontSize",
-               "textAlignment"]
+               "sensorShape", "sensorShapeWord", "columns", "rows", "delay", "repeat", "autoPlay", "showControls", "text", "fontSize",
+               "textAlignment", "textAlignmentWord"]
 PARTICLE_FIELDS = ["posVarX", "posVarY", "speed", "speedVar", "gravityX", "gravityY", "radialAccel",
                    "radialAccelVar", "tangentialAccel", "tangentialAccelVar", "angleVar", "life", "lifeVar",
                    "startSpin", "startSpinVar", "endSpin", "endSpinVar", "emissionNumber", "startColor",
@@ -26,7 +29,7 @@ PARTICLE_FIELDS = ["posVarX", "posVarY", "speed", "speedVar", "gravityX", "gravi
                    "endSize", "endSizeVar", "startRadius", "startRadiusVar", "endRadius", "endRadiusVar",
                    "rotatePerSecond", "rotatePerSecondVar", "particleImagePath", "particleBlend",
                    "emissionByAnchor", "particleModeType"]
-ACTION_FIELDS = ["type", "trigger", "targetTag", "localState", "targetState", "localNextState", "nextState",
+ACTION_FIELDS = ["type", "typeWord", "trigger", "triggerWord", "targetTag", "localState", "targetState", "localNextState", "nextState",
                  "isRunning", "equation", "minX", "maxX", "minY", "maxY", "constraintMin", "constraintMax",
                  "breakBounceRangeX", "breakBounceRangeY", "bounceBackSpeed", "framesSequence", "duration", "delay",
                  "rows", "columns", "frameHeight", "frameWidth", "frameCount", "startFrame", "endFrame",
@@ -35,7 +38,8 @@ ACTION_FIELDS = ["type", "trigger", "targetTag", "localState", "targetState", "l
                  "soundPlayTime", "soundId", "failSoundPath", "successSoundPath", "url", "flipDirection",
                  "skewKind", "horizontal", "vertical", "elasticity", "resilience", "torque", "pinchRotate",
                  "pinchScale", "backgroundColor", "backgroundImage", "brushColor", "brushImage", "brushSizeMin",
-                 "brushSizeMax", "pageTransitionType", "easeType", "shootableType", "restrictedType",
+                 "brushSizeMax", "pageTransitionType", "easeType", "easeTypeWord", "shootableType",
+                 "shootableTypeWord", "restrictedType", "restrictedTypeWord",
                  "willDoType", "hintOpacity", "pieceSpreadId", "scaleDownRatio", "addZdepthValue",
                  "isPuzzlePiece", "puzzleSourceTag", "appearType", "puzzleParticleType", "puzzleShape",
                  "puzzleType", "generous", "spreadMatRows", "spreadMatColumns", "outLineColor", "pieceAnimated",
@@ -87,6 +91,16 @@ def check_tree(root, resource_dir, where):
     check(text["filePath"] == "Serif", f"{where}: font")
     check(page["objects"][2]["brushColor"] == [1, 0, 0, 1], f"{where}: brush colour")
     check(book["pages"][1]["type"] == 1, f"{where}: drawme page")
+    words = [(book["viewTypeWord"], "fit"), (book["orientationWord"], "landscape"),
+             (page["typeWord"], "normal"), (book["pages"][1]["typeWord"], "drawme"),
+             (sun["typeWord"], "image"), (sun["actions"][0]["typeWord"], "jump"),
+             (sun["actions"][0]["triggerWord"], "tap"), (sun["actions"][0]["easeTypeWord"], "none"),
+             (sun["actions"][2]["triggerWord"], "touch down"), (text["textAlignmentWord"], "right"),
+             (page["objects"][2]["typeWord"], "canvas"),
+             # A number without a word of its own: the page's view type falls back to the book's.
+             (page["viewTypeWord"], None)]
+    for got, expected in words:
+        check(got == expected, f"{where}: word {got!r} instead of {expected!r}")
 
 
 def main():

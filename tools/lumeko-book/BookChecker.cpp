@@ -6,6 +6,7 @@
 #include "player/document/PageProperties.h"
 #include "player/document/PropertyTypes.h"
 #include "tools/lumeko-book/BookFileIndex.h"
+#include "tools/lumeko-book/TriggerNames.h"
 
 #include <pugixml.hpp>
 
@@ -15,33 +16,6 @@
 
 namespace {
 
-// The triggers something in the player raises; an action waiting for another number never runs.
-constexpr int kKnownTriggers[] = {
-    TriggerTouchBegan,
-    TriggerTouchMoved,
-    TriggerTouchEnded,
-    TriggerStateChanged,
-    TriggerPageAppeared,
-    TriggerFingerOver,
-    TriggerReleasedOn,
-    TriggerReleasedAway,
-    TriggerLastTouchReleased,
-    TriggerTap,
-    TriggerSwipe,
-    TriggerSwipeLeft,
-    TriggerSwipeRight,
-    TriggerSwipeUp,
-    TriggerSwipeDown,
-    TriggerFirstTouch,
-    TriggerSensorEntered,
-    TriggerSensorLeft,
-    TriggerBlow,
-    TriggerShake,
-    TriggerPuzzleStarted,
-    TriggerDroppedWithoutGlide,
-    TriggerPuzzlePiecePlaced,
-    TriggerPuzzleSlotFreed,
-};
 // Easings are read as their numbers, "none" (0) to "random" (19).
 constexpr int kEaseCount = 20;
 // What an unknown transition word is read as.
@@ -93,10 +67,40 @@ BookChecker::BookChecker(const BookProperties& book, const pugi::xml_document& d
                          const BookFileIndex& files)
     : m_book(book), m_document(document), m_files(files) {}
 
+pugi::xml_node BookChecker::bookElement() const {
+    return m_document.child("book");
+}
+
+std::string BookChecker::summary(const BookProperties& book, size_t problems) {
+    size_t objects = 0, actions = 0;
+    for (const auto& page : book.pages) {
+        objects += page->objects.size();
+        for (const auto& node : page->objects)
+            actions += node->actions.size();
+    }
+    const std::string counted = problems == 0   ? "no problems"
+                                : problems == 1 ? "1 problem"
+                                                : std::to_string(problems) + " problems";
+    return std::to_string(book.pages.size()) + " pages, " + std::to_string(objects) + " objects, " +
+           std::to_string(actions) + " actions: " + counted;
+}
+
+void BookChecker::checkBook() {
+    m_where = "book";
+    // The player would show nothing of such a book; the launch fails.
+    if (!bookElement())
+        report("no \"book\" element, so no page to play");
+    else if (m_book.pages.empty())
+        report("no pages");
+    else if (m_book.pages[0]->type != PageTypeNormal)
+        report("the first page is a kind of page the player cannot show, so the book cannot start");
+}
+
 std::vector<std::string> BookChecker::check() {
     m_problems.clear();
+    checkBook();
     // The reader makes one record per element, so records and raw elements pair up by position.
-    const std::vector<pugi::xml_node> pages = elementsOf(m_document.child("book").child("pages"));
+    const std::vector<pugi::xml_node> pages = elementsOf(bookElement().child("pages"));
     for (size_t i = 0; i < m_book.pages.size() && i < pages.size(); ++i) {
         m_where = "page " + std::to_string(i);
         checkPage(*m_book.pages[i], pages[i]);
@@ -183,9 +187,7 @@ void BookChecker::checkWords(const pugi::xml_node& raw) {
     const char* trigger = rawValue(raw, "trigger");
     if (*trigger) {
         const int value = isWholeNumber(trigger) ? std::atoi(trigger) : -1;
-        if (std::find(std::begin(kKnownTriggers), std::end(kKnownTriggers), value) ==
-            std::end(kKnownTriggers))
-            report("unknown trigger " + quoted(trigger));
+        if (!TriggerNames::isKnown(value)) report("unknown trigger " + quoted(trigger));
     }
     const char* transition = rawValue(raw, "transitionType");
     if (*transition) {

@@ -14,11 +14,12 @@ class BookProperties;
 class NodeProperties;
 class PageProperties;
 
-// Finds what an author should fix in a book: files the book names that its storage lacks, words
-// the reader does not know (and so replaced), and numbers that point at nothing. The records come
-// from the player's own reader; the raw document is read beside them for the words the records
-// cannot show (a fallen-back word reads as a known value). One line per problem, in document
-// order:
+// Finds what an author should fix in a book: a document the player cannot play at all (no book
+// element, no pages, a first page the player cannot show), files the book names that its storage
+// lacks, words the reader does not know (and so replaced), and numbers that point at nothing. The records
+// come from the player's own reader; the raw document is read beside them for the words the records cannot
+// show (a fallen-back word reads as a known value). One line per problem, in document order:
+//   book: PROBLEM
 //   page N: PROBLEM
 //   page N, element TAG: PROBLEM
 //   page N, element TAG, action K (TYPE): PROBLEM
@@ -29,8 +30,13 @@ class BookChecker {
     BookChecker(const BookProperties& book, const pugi::xml_document& document, const BookFileIndex& files);
 
     std::vector<std::string> check();
+    // "6 pages, 87 objects, 140 actions: no problems" (or "...: 3 problems").
+    static std::string summary(const BookProperties& book, size_t problems);
 
   private:
+    // The book element as the reader finds it; an empty node when there is none.
+    pugi::xml_node bookElement() const;
+    void checkBook();
     void checkPage(const PageProperties& page, const pugi::xml_node& raw);
     void checkElement(const PageProperties& page, const NodeProperties& node, const pugi::xml_node& raw);
     void checkAction(const PageProperties& page, const ActionProperties& action, const pugi::xml_node& raw);

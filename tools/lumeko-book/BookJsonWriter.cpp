@@ -6,17 +6,23 @@
 #include "player/document/PageProperties.h"
 #include "player/document/PhysicsWorldBoundaryProperties.h"
 #include "tools/lumeko-book/JsonWriter.h"
+#include "tools/lumeko-book/TriggerNames.h"
 
 namespace {
 
 // Writes the field `name` of record `r` under its own name.
 #define FIELD(name) w.member(#name, r.name)
 #define TEXT(name) w.member(#name, r.name.get())
+// A vocabulary number, then beside it its word in the document (null when it has none).
+#define WORDED(Record, name)                                                                                 \
+    FIELD(name);                                                                                             \
+    w.member(#name "Word", Record::name##Word(r.name))
 
 void writeAction(JsonWriter& w, const ActionProperties& r) {
     w.beginObject();
-    FIELD(type);
+    WORDED(ActionProperties, type);
     FIELD(trigger);
+    w.member("triggerWord", TriggerNames::wordOf(r.trigger));
     FIELD(targetTag);
     FIELD(localState);
     FIELD(targetState);
@@ -78,9 +84,9 @@ void writeAction(JsonWriter& w, const ActionProperties& r) {
     FIELD(brushSizeMin);
     FIELD(brushSizeMax);
     FIELD(pageTransitionType);
-    FIELD(easeType);
-    FIELD(shootableType);
-    FIELD(restrictedType);
+    WORDED(ActionProperties, easeType);
+    WORDED(ActionProperties, shootableType);
+    WORDED(ActionProperties, restrictedType);
     FIELD(willDoType);
     FIELD(hintOpacity);
     FIELD(pieceSpreadId);
@@ -152,7 +158,7 @@ void writeNode(JsonWriter& w, const NodeProperties& r) {
     for (const auto& action : r.actions)
         writeAction(w, *action);
     w.endArray();
-    FIELD(type);
+    WORDED(NodeProperties, type);
     FIELD(canvasSubtype);
     TEXT(filePath);
     FIELD(tag);
@@ -179,7 +185,7 @@ void writeNode(JsonWriter& w, const NodeProperties& r) {
     TEXT(brushImage);
     FIELD(brushSizeMin);
     FIELD(brushSizeMax);
-    FIELD(sensorShape);
+    WORDED(NodeProperties, sensorShape);
     FIELD(columns);
     FIELD(rows);
     FIELD(delay);
@@ -188,7 +194,7 @@ void writeNode(JsonWriter& w, const NodeProperties& r) {
     FIELD(showControls);
     TEXT(text);
     FIELD(fontSize);
-    FIELD(textAlignment);
+    WORDED(NodeProperties, textAlignment);
     w.endObject();
 }
 
@@ -218,10 +224,10 @@ void writeBoundary(JsonWriter& w, const PhysicsWorldBoundaryProperties* boundary
 
 void writePage(JsonWriter& w, const PageProperties& r) {
     w.beginObject();
-    FIELD(type);
+    WORDED(PageProperties, type);
     FIELD(pageNumber);
     FIELD(layerCount);
-    FIELD(viewType);
+    WORDED(PageProperties, viewType);
     w.key("objects");
     w.beginArray();
     for (const auto& node : r.objects)
@@ -230,8 +236,8 @@ void writePage(JsonWriter& w, const PageProperties& r) {
     TEXT(backgroundMusicPath);
     FIELD(loopBackgroundMusic);
     FIELD(stopBackgroundMusicOnExit);
-    FIELD(orientation);
-    FIELD(orientationAutoLock);
+    WORDED(PageProperties, orientation);
+    WORDED(PageProperties, orientationAutoLock);
     FIELD(hasGravity);
     FIELD(gravity);
     w.key("physicsWorldBoundary");
@@ -241,6 +247,7 @@ void writePage(JsonWriter& w, const PageProperties& r) {
 
 #undef FIELD
 #undef TEXT
+#undef WORDED
 
 } // namespace
 
@@ -253,7 +260,9 @@ std::string BookJsonWriter::write(const BookProperties& r) {
     w.member("resolutionHeight", r.resolutionHeight);
     w.member("version", r.version);
     w.member("viewType", r.viewType);
+    w.member("viewTypeWord", BookProperties::viewTypeWord(r.viewType));
     w.member("orientation", r.orientation);
+    w.member("orientationWord", BookProperties::orientationWord(r.orientation));
     w.key("pages");
     w.beginArray();
     for (const auto& page : r.pages)

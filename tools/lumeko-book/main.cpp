@@ -7,6 +7,7 @@
 #include "tools/lumeko-book/BookChecker.h"
 #include "tools/lumeko-book/BookFileIndex.h"
 #include "tools/lumeko-book/BookJsonWriter.h"
+#include "tools/lumeko-book/BookOutlineWriter.h"
 #include "tools/lumeko-book/BookSource.h"
 
 #include <pugixml.hpp>
@@ -15,87 +16,132 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
-void printUsage() {
-    std::fputs("usage: lumeko-book inspect BOOK\n"
-               "       lumeko-book check BOOK\n"
-               "  BOOK: a folder with book.xml, a book.xml, a .zip holding the book, or a path through an\n"
-               "        archive such as title.zip/book/\n"
-               "  inspect  prints the record tree as the player reads it, as JSON\n"
-               "  check    prints one line per problem an author should fix, in document order:\n"
-               "             page N: PROBLEM\n"
-               "             page N, element TAG: PROBLEM\n"
-               "             page N, element TAG, action K (TYPE): PROBLEM\n"
-               "           N counts pages from 0 as change-page destinations do, K counts an element's\n"
-               "           actions from 1; exit status 0 without problems, 1 with, 2 when the book\n"
-               "           cannot be opened\n",
-               stderr);
+constexpr int kFine = 0;
+constexpr int kProblems = 1;
+constexpr int kCannotRun = 2; // bad arguments, or a book that cannot be opened
+
+constexpr const char* kUsage =
+    "usage: lumeko-book inspect [--outline] BOOK\n"
+    "       lumeko-book check BOOK\n"
+    "       lumeko-book --help\n"
+    "  BOOK: a folder with book.xml, a book.xml, a .zip or .obb archive holding the book (at its root\n"
+    "        or in its one folder), or a path through an archive such as title.zip/book/\n"
+    "  inspect            prints the record tree as the player reads it, as JSON; beside each number\n"
+    "                     of a vocabulary its word (\"type\": 21, \"typeWord\": \"waddle\")\n"
+    "  inspect --outline  prints one line per page, element and action instead:\n"
+    "                     trigger -> action -> the state it sets\n"
+    "  check              prints one line per problem an author should fix, in document order:\n"
+    "                       book: PROBLEM\n"
+    "                       page N: PROBLEM\n"
+    "                       page N, element TAG: PROBLEM\n"
+    "                       page N, element TAG, action K (TYPE): PROBLEM\n"
+    "                     then one summary line (\"6 pages, 87 objects, 140 actions: no problems\").\n"
+    "                     N counts pages from 0 as change-page destinations do, K counts an\n"
+    "                     element's actions from 1\n"
+    "exit status: 0 fine; 1 check found problems; 2 bad arguments, or a book that cannot be opened\n";
+
+int badArguments(const std::string& problem) {
+    std::fprintf(stderr, "lumeko-book: %s\n(lumeko-book --help tells how to call it)\n", problem.c_str());
+    return kCannotRun;
 }
 
-// Keeps log lines (the XML parser's verdict among them) off standard output, which holds the JSON;
-// a clean parse says nothing.
+// Keeps log lines (the XML parser's verdict among them) off standard output, which holds the
+// result; a clean parse says nothing.
 void logToStderr(const char* tag, const char* message) {
     if (std::strcmp(message, "No error") != 0) std::fprintf(stderr, "%s: %s\n", tag, message);
 }
 
-int inspect(const std::string& bookPath) {
+struct ReadBook {
     BookSource::Document document;
-    std::string error;
-    if (!BookSource::open(bookPath, document, error)) {
-        std::fprintf(stderr, "lumeko-book: %s\n", error.c_str());
-        return 1;
-    }
-    engine::FileUtils::getInstance()->setResourceDirectory(document.resourceDirectory);
-    engine::RefPtr<BookParser> parser = engine::makeRef<BookParser>();
-    parser->parseXMLFileWithPropertiesData(document.bytes.data(), document.bytes.size());
-    std::unique_ptr<BookProperties> book = parser->takeBookProperties();
-    const std::string json = BookJsonWriter::write(*book);
-    std::fwrite(json.data(), 1, json.size(), stdout);
-    return std::fflush(stdout) == 0 ? 0 : 1;
-}
+    std::unique_ptr<BookProperties> records;
+};
 
-int check(const std::string& bookPath) {
-    BookSource::Document document;
+// Opens the book and reads its records as the player does; false, with the one line said, when
+// the book cannot be opened.
+bool readBook(const std::string& bookPath, ReadBook& out) {
     std::string error;
     // A book that cannot be opened gets one line of its own; the file layer's lines would repeat it.
     engine::setLogSink([](const char*, const char*) {});
-    const bool opened = BookSource::open(bookPath, document, error);
+    const bool opened = BookSource::open(bookPath, out.document, error);
     engine::setLogSink(logToStderr);
     if (!opened) {
         std::fprintf(stderr, "lumeko-book: %s\n", error.c_str());
-        return 2;
+        return false;
     }
+    engine::FileUtils::getInstance()->setResourceDirectory(out.document.resourceDirectory);
+    engine::RefPtr<BookParser> parser = engine::makeRef<BookParser>();
+    parser->parseXMLFileWithPropertiesData(out.document.bytes.data(), out.document.bytes.size());
+    out.records = parser->takeBookProperties();
+    return true;
+}
+
+int printed(const std::string& text) {
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    return std::fflush(stdout) == 0 ? kFine : kCannotRun;
+}
+
+int inspect(const std::string& bookPath, bool outline) {
+    ReadBook book;
+    if (!readBook(bookPath, book)) return kCannotRun;
+    if (outline) return printed(BookOutlineWriter::write(*book.records, book.document.resourceDirectory));
+    return printed(BookJsonWriter::write(*book.records));
+}
+
+int check(const std::string& bookPath) {
+    ReadBook book;
+    if (!readBook(bookPath, book)) return kCannotRun;
     pugi::xml_document raw;
-    const pugi::xml_parse_result parsed = raw.load_buffer(document.bytes.data(), document.bytes.size());
+    const pugi::xml_parse_result parsed =
+        raw.load_buffer(book.document.bytes.data(), book.document.bytes.size());
     if (!parsed) {
         // The player would show no pages at all; nothing below would be worth reading.
         std::fprintf(stderr, "lumeko-book: %s is not readable XML: %s at byte %lld\n",
-                     document.documentPath.c_str(), parsed.description(),
+                     book.document.documentPath.c_str(), parsed.description(),
                      static_cast<long long>(parsed.offset));
-        return 2;
+        return kCannotRun;
     }
-    engine::FileUtils::getInstance()->setResourceDirectory(document.resourceDirectory);
-    engine::RefPtr<BookParser> parser = engine::makeRef<BookParser>();
-    parser->parseXMLFileWithPropertiesData(document.bytes.data(), document.bytes.size());
-    std::unique_ptr<BookProperties> book = parser->takeBookProperties();
-    const BookFileIndex files(document.resourceDirectory);
-    const std::vector<std::string> problems = BookChecker(*book, raw, files).check();
+    const BookFileIndex files(book.document.resourceDirectory);
+    const std::vector<std::string> problems = BookChecker(*book.records, raw, files).check();
+    std::string out;
     for (const std::string& line : problems)
-        std::printf("%s\n", line.c_str());
-    if (std::fflush(stdout) != 0) return 2;
-    return problems.empty() ? 0 : 1;
+        out += line + "\n";
+    out += BookChecker::summary(*book.records, problems.size()) + "\n";
+    if (printed(out) != kFine) return kCannotRun;
+    return problems.empty() ? kFine : kProblems;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 3 && std::strcmp(argv[1], "inspect") == 0) {
-        engine::setLogSink(logToStderr);
-        return inspect(argv[2]);
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.empty()) return badArguments("no command given: inspect or check");
+    const std::string& command = args[0];
+    if (command == "--help" || command == "-h" || command == "help") {
+        std::fputs(kUsage, stdout);
+        return kFine;
     }
-    if (argc == 3 && std::strcmp(argv[1], "check") == 0) return check(argv[2]);
-    printUsage();
-    return 2;
+    if (command != "inspect" && command != "check")
+        return badArguments("unknown command \"" + command + "\": the commands are inspect and check");
+
+    bool outline = false;
+    std::string book;
+    for (size_t i = 1; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--outline" && command == "inspect") {
+            outline = true;
+        } else if (arg.size() > 1 && arg[0] == '-') {
+            return badArguments("unknown option " + arg + " for " + command);
+        } else if (!book.empty()) {
+            return badArguments("one book at a time: both \"" + book + "\" and \"" + arg + "\" were given");
+        } else {
+            book = arg;
+        }
+    }
+    if (book.empty()) return badArguments(command + " needs a BOOK");
+    engine::setLogSink(logToStderr);
+    return command == "inspect" ? inspect(book, outline) : check(book);
 }
