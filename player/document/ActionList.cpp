@@ -2,10 +2,14 @@
 
 #include "player/document/ActionProperties.h"
 
+#include <utility>
+
 void ActionList::push_back(ActionProperties* action) {
     if (!action) return;
+    // Owned before anything can fail: a list that cannot grow deletes the action instead of losing it.
+    std::unique_ptr<ActionProperties> owned(action);
     if (!m_items) m_items = std::make_shared<Items>();
-    m_items->emplace_back(action);
+    m_items->push_back(std::move(owned));
 }
 
 const ActionList::Items& ActionList::emptyItems() {

@@ -47,48 +47,139 @@ int clampedRepeat(int repeat) {
     return repeat < -1 || repeat > 9999 ? -1 : repeat;
 }
 
+// Where the document's bytes must end for the parsed tree to stay within `budget` element and
+// attribute marks: the whole size, or the start of the first element past the budget.
+size_t markupEnd(const unsigned char* data, size_t size, size_t budget) {
+    size_t marks = 0;
+    for (size_t i = 0; i < size; ++i)
+        marks += (data[i] == '<') + (data[i] == '=');
+    if (marks <= budget) return size;
+    marks = 0;
+    size_t lastElementStart = 0;
+    for (size_t i = 0; i < size; ++i) {
+        if (data[i] == '<') lastElementStart = i;
+        marks += (data[i] == '<') + (data[i] == '=');
+        if (marks > budget) return data[i] == '<' ? i : lastElementStart;
+    }
+    return size;
+}
+
+// "line L, column C" of a byte offset, both counted from 1; columns count characters, so a
+// letter written in several UTF-8 bytes is one column.
+std::string lineAndColumn(const unsigned char* data, size_t size, size_t offset) {
+    long long line = 1, column = 1;
+    for (size_t i = 0; i < offset && i < size; ++i) {
+        if (data[i] == '\n') {
+            ++line;
+            column = 1;
+        } else if ((data[i] & 0xC0) != 0x80) {
+            ++column;
+        }
+    }
+    return "line " + std::to_string(line) + ", column " + std::to_string(column);
+}
+
 } // namespace
 
 PropertyText allocateChar(const char* text) {
     return PropertyText(text);
 }
 
+BookParser::BookParser() = default;
+BookParser::~BookParser() = default;
+
+std::unique_ptr<pugi::xml_document> BookParser::takeDocument() {
+    return std::move(m_document);
+}
+
 std::unique_ptr<BookProperties> BookParser::takeBookProperties() {
     return std::unique_ptr<BookProperties>(std::exchange(m_bookProperties, nullptr));
+}
+
+pugi::xml_node BookParser::bookElement(const pugi::xml_document& document) {
+    if (const pugi::xml_node book = document.child("book")) return book;
+    for (const pugi::xml_node& top : document.children()) {
+        if (!isElement(top)) continue;
+        if (const pugi::xml_node book = top.child("book")) return book;
+    }
+    return {};
 }
 
 bool BookParser::parseXMLFileWithProperties(const char* path) {
     engine::FileUtils* files = engine::FileUtils::getInstance();
     std::vector<unsigned char> bytes;
+    if (path && *path) m_documentName = path;
     if (!files->getFileData(files->fullPathForFilename(path ? path : ""), bytes, "r")) bytes.clear();
     return parseXMLFileWithPropertiesData(bytes.data(), bytes.size());
 }
 
 bool BookParser::parseXMLFileWithPropertiesData(const unsigned char* data, unsigned long size) {
-    pugi::xml_document document;
-    const pugi::xml_parse_result result =
-        data && size ? document.load_buffer(data, size) : document.load_buffer("", 0);
-    printDebugLogJNI(kLogTag, result.description());
-    // A document that did not parse to its end is read as no document at all: half a book (pages
-    // cut off at the point of damage) would look like a book that plays but lost its ending.
-    if (!result) document.reset();
+    m_problems.clear();
+    m_xmlError.clear();
+    m_document.reset();
+    m_records = 0;
+    m_recordLimitReached = false;
+    m_pageIndex = m_elementTag = -1;
+    try {
+        readDocument(data, data ? size : 0);
+    } catch (const std::bad_alloc&) {
+        noteOutOfMemory();
+    }
+    m_attributes.clear();
+    m_recordStack.clear();
+    m_pageIndex = m_elementTag = -1;
+    return true;
+}
 
+void BookParser::parseXml(pugi::xml_document& document, const unsigned char* data, size_t size) {
+    const size_t end = data ? markupEnd(data, size, m_limits.markup) : 0;
+    const pugi::xml_parse_result result = end ? document.load_buffer(data, end) : document.load_buffer("", 0);
+    printDebugLogJNI(kLogTag, result.description());
+    const bool cut = end < size;
+    if (cut) {
+        noteProblem(m_documentName + ": more than " + std::to_string(m_limits.markup) +
+                    " XML elements and attributes; read up to " + lineAndColumn(data, size, end));
+    }
+    if (result.status == pugi::status_out_of_memory) {
+        noteProblem(m_documentName + ": the reader ran out of memory reading the XML; read up to " +
+                    lineAndColumn(data, size, size_t(result.offset)));
+    } else if (!result && result.status != pugi::status_no_document_element &&
+               !(cut && size_t(result.offset) + 1 >= end)) {
+        // The tree holds what parsed before the error: a complete book followed by a stray tag
+        // still plays whole, a damaged one up to the damage. (The end of a cut document is not
+        // the author's error.)
+        m_xmlError =
+            std::string(result.description()) + " at " + lineAndColumn(data, size, size_t(result.offset));
+        noteProblem(m_documentName + ": " + m_xmlError + "; what comes before it is read");
+    }
+}
+
+void BookParser::readDocument(const unsigned char* data, size_t size) {
+    auto document = std::make_unique<pugi::xml_document>();
+    parseXml(*document, data, size);
     m_attributes.clear();
     m_recordStack.clear();
 
-    const pugi::xml_node book = document.child("book");
+    const pugi::xml_node book = bookElement(*document);
     fillAttributes(book, false);
-    LumekoObjectProperties* bookRecord =
-        objectPropertiesOfTypeWithAttributes(LumekoElementBook, &m_attributes, 0);
-    m_attributes.clear();
+    LumekoObjectProperties* bookRecord = buildAndAttach(LumekoElementBook, 0);
     m_recordStack.push_back(bookRecord);
 
+    size_t pageCount = 0;
     for (const pugi::xml_node& page : book.child("pages").children()) {
-        if (isElement(page)) readPage(page);
+        if (!isElement(page)) continue;
+        if (pageCount == m_limits.pages) {
+            noteProblem(m_documentName + ": more than " + std::to_string(m_limits.pages) +
+                        " pages; the pages after the first " + std::to_string(pageCount) + " are left out");
+            break;
+        }
+        if (m_recordLimitReached) break;
+        m_pageIndex = long(pageCount++);
+        readPage(page);
     }
-
+    m_pageIndex = -1;
     m_recordStack.pop_back();
-    return true;
+    if (m_keepsDocument) m_document = std::move(document);
 }
 
 void BookParser::readPage(const pugi::xml_node& page) {
@@ -98,17 +189,25 @@ void BookParser::readPage(const pugi::xml_node& page) {
     for (const pugi::xml_node& layer : layers.children()) {
         if (isElement(layer)) ++layerCount;
     }
-    LumekoObjectProperties* record =
-        objectPropertiesOfTypeWithAttributes(LumekoElementPage, &m_attributes, layerCount);
-    m_attributes.clear();
-    attachToTop(record);
+    LumekoObjectProperties* record = buildAndAttach(LumekoElementPage, layerCount);
+    if (!record) return;
     m_recordStack.push_back(record);
 
     int layerIndex = 0;
+    size_t elementCount = 0;
     for (const pugi::xml_node& layer : layers.children()) {
         if (!isElement(layer)) continue;
         for (const pugi::xml_node& element : layer.child("objects").children()) {
-            if (isElement(element)) readElement(element, layerIndex);
+            if (!isElement(element)) continue;
+            if (elementCount == m_limits.elementsPerPage) {
+                noteProblem(where() + ": more than " + std::to_string(m_limits.elementsPerPage) +
+                            " elements; the rest of the page is left out");
+                m_recordStack.pop_back();
+                return;
+            }
+            if (m_recordLimitReached) break;
+            ++elementCount;
+            readElement(element, layerIndex);
         }
         ++layerIndex;
     }
@@ -117,24 +216,28 @@ void BookParser::readPage(const pugi::xml_node& page) {
 
 void BookParser::readElement(const pugi::xml_node& element, int layer) {
     fillAttributes(element, false);
-    NodeProperties* node = nodePropertiesWithAttributes(&m_attributes, layer);
-    m_attributes.clear();
-    attachToTop(node);
+    auto* node = static_cast<NodeProperties*>(buildAndAttach(LumekoElementObject, layer));
+    if (!node) return;
+    m_elementTag = node->tag;
     m_recordStack.push_back(node);
 
     readSubtypes(element.child("subtypes"), *node);
 
+    size_t actionCount = 0;
     for (const pugi::xml_node& action : element.child("actions").children()) {
         if (!isElement(action)) continue;
+        if (actionCount == m_limits.actionsPerElement) {
+            noteProblem(where() + ": more than " + std::to_string(m_limits.actionsPerElement) +
+                        " actions; the rest are left out");
+            break;
+        }
         fillAttributes(action, false);
-        LumekoObjectProperties* record =
-            objectPropertiesOfTypeWithAttributes(LumekoElementAction, &m_attributes, 0);
-        m_attributes.clear();
-        attachToTop(record);
+        if (!buildAndAttach(LumekoElementAction, 0)) break;
+        ++actionCount;
     }
     m_recordStack.pop_back();
+    m_elementTag = -1;
 }
-
 void BookParser::readSubtypes(const pugi::xml_node& subtypes, NodeProperties& node) {
     for (const pugi::xml_node& subtype : subtypes.children()) {
         if (!isElement(subtype)) continue;
@@ -179,6 +282,54 @@ void BookParser::fillAttributes(const pugi::xml_node& element, bool withMusicKey
     }
 }
 
+LumekoObjectProperties* BookParser::buildAndAttach(LumekoElementType kind, int index) {
+    if (m_records == m_limits.records) {
+        if (!m_recordLimitReached)
+            noteProblem(where() + ": more than " + std::to_string(m_limits.records) +
+                        " records in the book; the book is cut short here");
+        m_recordLimitReached = true;
+        m_attributes.clear();
+        return nullptr;
+    }
+    LumekoObjectProperties* record = objectPropertiesOfTypeWithAttributes(kind, &m_attributes, index);
+    m_attributes.clear();
+    ++m_records;
+    // The book record is the root: it has no parent to attach to.
+    if (kind != LumekoElementBook) attachToTop(record);
+    return record;
+}
+
+void BookParser::noteProblem(const std::string& problem) noexcept {
+    try {
+        printDebugLogJNI(kLogTag, problem.c_str());
+        m_problems.push_back(problem);
+    } catch (const std::bad_alloc&) {
+        // The problem that could not be kept is the memory itself; the book is read as far as it got.
+    }
+}
+
+void BookParser::noteOutOfMemory() noexcept {
+    // Everything attached so far belongs to the book and stays; the walk stops where it was.
+    try {
+        noteProblem(where() + ": the reader ran out of memory; the book is cut short here");
+    } catch (const std::bad_alloc&) {
+        // Not even the words for it.
+    }
+    if (m_bookProperties) return;
+    try {
+        bookPropertiesWithAttributes(nullptr);
+    } catch (const std::bad_alloc&) {
+        // Not even an empty book: the launcher finds no book record.
+    }
+}
+
+std::string BookParser::where() const {
+    std::string at = m_documentName;
+    if (m_pageIndex >= 0) at += ", page " + std::to_string(m_pageIndex);
+    if (m_elementTag != -1 && m_pageIndex >= 0) at += ", element " + std::to_string(m_elementTag);
+    return at;
+}
+
 void BookParser::attachToTop(LumekoObjectProperties* record) {
     if (!record) return;
     if (m_recordStack.empty() || !m_recordStack.back()) {
@@ -212,26 +363,27 @@ LumekoObjectProperties* BookParser::objectPropertiesOfTypeWithAttributes(LumekoE
 
 BookProperties* BookParser::bookPropertiesWithAttributes(const AttributeMap* map) {
     auto value = [map](AttributeKey key) { return valueForKey(key, map); };
-    auto* book = new BookProperties();
+    // Each builder owns its record until it hands it over: a text that cannot be copied when memory
+    // runs out must not leak the record.
+    auto book = std::make_unique<BookProperties>();
     book->version = documentNumber(value("version"));
     book->resolutionWidth = documentInt(value("width"));
     book->resolutionHeight = documentInt(value("height"));
     book->setViewType(value("viewType"));
     book->setOrientation(isEmpty(value("orientation")) ? "unknown" : value("orientation"));
-    m_bookProperties = book;
-
     if (book->resolutionWidth != 0 && book->resolutionHeight != 0) {
         BookDesignSize::publish(book->resolutionWidth, book->resolutionHeight);
     } else {
         book->resolutionWidth = kDefaultDesignWidth;
         book->resolutionHeight = kDefaultDesignHeight;
     }
-    return book;
+    m_bookProperties = book.release();
+    return m_bookProperties;
 }
 
 PageProperties* BookParser::pagePropertiesWithAttributes(const AttributeMap* map, int layerCount) {
     auto value = [map](AttributeKey key) { return valueForKey(key, map); };
-    auto* page = new PageProperties();
+    auto page = std::make_unique<PageProperties>();
     page->layerCount = layerCount;
     page->backgroundMusicPath = resourcePath(value("backgroundmusicPath"));
     page->pageNumber = documentInt(value("pagenumber"));
@@ -250,12 +402,12 @@ PageProperties* BookParser::pagePropertiesWithAttributes(const AttributeMap* map
     } else {
         page->gravity = engine::Point(0, 0);
     }
-    return page;
+    return page.release();
 }
 
 NodeProperties* BookParser::nodePropertiesWithAttributes(const AttributeMap* map, int layer) {
     auto value = [map](AttributeKey key) { return valueForKey(key, map); };
-    auto* node = new NodeProperties();
+    auto node = std::make_unique<NodeProperties>();
     node->layer = layer;
     node->parentTag = isEmpty(value("parentId")) ? -1 : documentInt(value("parentId"));
     node->setType(value("type"));
@@ -300,7 +452,7 @@ NodeProperties* BookParser::nodePropertiesWithAttributes(const AttributeMap* map
     node->setSensorShape(value("shape"));
     node->sensorLongRadius = documentNumber(value("longradius"));
     node->sensorShortRadius = documentNumber(value("shortradious"));
-    return node;
+    return node.release();
 }
 
 PhysicsWorldBoundaryProperties*
@@ -384,7 +536,7 @@ int stateOrAny(const char* text) {
 
 ActionProperties* BookParser::actionPropertiesWithAttributes(const AttributeMap* map) {
     auto value = [map](AttributeKey key) { return valueForKey(key, map); };
-    auto* action = new ActionProperties();
+    auto action = std::make_unique<ActionProperties>();
     action->setType(value("type"));
     // One attribute feeds the field of each kind that uses it: "to" is a page, a scale or a
     // percentage of opacity; "file" a sound or an animation's frame prefix.
@@ -484,16 +636,16 @@ ActionProperties* BookParser::actionPropertiesWithAttributes(const AttributeMap*
     action->setParticleStartColor(value("startColor"));
     action->setParticleEndColor(value("endColor"));
     for (const NumberField& f : kColorVariances)
-        action->*f.field = documentNumber(value(f.attribute));
+        action.get()->*f.field = documentNumber(value(f.attribute));
 
     if (action->type == ActionTypeParticle) {
         for (const NumberField& f : kParticleNumbers)
-            action->*f.field = documentNumber(value(f.attribute));
+            action.get()->*f.field = documentNumber(value(f.attribute));
         action->particleBlend = documentFlagTrue(value("particleBlend"));
         action->emissionByAnchor = documentFlagTrue(value("emissionByAnchor"));
         const char* mode = value("particleModeType");
         action->particleModeType =
             std::strcmp(mode, "Gravity") == 0 || std::strcmp(mode, "gravity") == 0 ? 0 : 1;
     }
-    return action;
+    return action.release();
 }

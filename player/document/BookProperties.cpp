@@ -21,7 +21,7 @@ constexpr VocabularyWord kOrientations[] = {
 
 void BookProperties::addChildObjectProperties(LumekoObjectProperties* child) {
     if (auto* page = dynamic_cast<PageProperties*>(child)) {
-        pages.emplace_back(page);
+        pages.push_back(std::unique_ptr<PageProperties>(page));
         return;
     }
     delete child;

@@ -31,7 +31,7 @@ constexpr VocabularyWord kOrientationLocks[] = {
 
 void PageProperties::addChildObjectProperties(LumekoObjectProperties* child) {
     if (auto* node = dynamic_cast<NodeProperties*>(child)) {
-        objects.emplace_back(node);
+        objects.push_back(std::unique_ptr<NodeProperties>(node));
     } else if (auto* boundary = dynamic_cast<PhysicsWorldBoundaryProperties*>(child)) {
         physicsWorldBoundary.reset(boundary);
     } else {

@@ -4,7 +4,7 @@
 
 void PhysicsWorldBoundaryProperties::addChildObjectProperties(LumekoObjectProperties* child) {
     if (auto* point = dynamic_cast<PhysicsWorldBoundaryPointProperties*>(child)) {
-        points.emplace_back(point);
+        points.push_back(std::unique_ptr<PhysicsWorldBoundaryPointProperties>(point));
         return;
     }
     delete child;

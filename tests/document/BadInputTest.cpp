@@ -46,7 +46,6 @@ TEST(BookParserBadInput, UnreadableDocumentsGiveAnEmptyBook) {
         "",
         garbage,
         "<notabook width=\"800\"><pages><page/></pages></notabook>",
-        "<book width=\"800\" height=\"600\"",
         "\xEF\xBB\xBF",
         std::string("<book>\0</book>", 14),
     };

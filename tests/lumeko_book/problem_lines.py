@@ -2,6 +2,7 @@
 archive, and on the sample book, which must have none."""
 
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -102,12 +103,28 @@ def main():
             status, lines, stderr = run_check(tool, book)
             check(status == 2 and not lines and stderr.count("\n") == 1,
                   f"{book}: a book that cannot be opened gives status {status}, output {lines}, {stderr!r}")
-        broken = os.path.join(tmp, "broken")
-        os.mkdir(broken)
-        with open(os.path.join(broken, "book.xml"), "wb") as f:
-            f.write(b"<book><pages><page>")
-        status, lines, stderr = run_check(tool, broken)
-        check(status == 2 and not lines and "book.xml" in stderr, f"unreadable XML: status {status}, {stderr!r}")
+        # XML that stops parsing is a problem with its line and column; what parsed is checked.
+        with open(os.path.join(fixture, "book.xml"), "rb") as f:
+            document = f.read()
+        junk_line = document.count(b"\n") + 2
+        damaged = [
+            ("cut", b"<book><pages><page>", [], "line 1, column 19"),
+            ("junk", document + b"\n</stray>\n", EXPECTED, f"line {junk_line}, column 3"),
+        ]
+        for name, text, also, where in damaged:
+            folder = os.path.join(tmp, name)
+            shutil.copytree(fixture, folder)
+            with open(os.path.join(folder, "book.xml"), "wb") as f:
+                f.write(text)
+            expect_lines(tool, folder,
+                         [f"book.xml: Start-end tags mismatch at {where}; what comes before it is read"] + also)
+        # A book inside a top-level wrapper element reads as the same book.
+        wrapped = os.path.join(tmp, "wrapped")
+        shutil.copytree(fixture, wrapped)
+        body = document.split(b"?>", 1)[1] if document.startswith(b"<?xml") else document
+        with open(os.path.join(wrapped, "book.xml"), "wb") as f:
+            f.write(b"<document>" + body + b"</document>\n")
+        expect_lines(tool, wrapped, EXPECTED)
 
     for failure in failures:
         print("FAIL:", failure)

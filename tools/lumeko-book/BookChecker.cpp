@@ -1,6 +1,7 @@
 #include "tools/lumeko-book/BookChecker.h"
 
 #include "player/document/ActionProperties.h"
+#include "player/document/BookParser.h"
 #include "player/document/BookProperties.h"
 #include "player/document/NodeProperties.h"
 #include "player/document/PageProperties.h"
@@ -68,7 +69,7 @@ BookChecker::BookChecker(const BookProperties& book, const pugi::xml_document& d
     : m_book(book), m_document(document), m_files(files) {}
 
 pugi::xml_node BookChecker::bookElement() const {
-    return m_document.child("book");
+    return BookParser::bookElement(m_document);
 }
 
 std::string BookChecker::summary(const BookProperties& book, size_t problems) {

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -35,6 +36,8 @@ constexpr const char* kUsage =
     "  inspect --outline  prints one line per page, element and action instead:\n"
     "                     trigger -> action -> the state it sets\n"
     "  check              prints one line per problem an author should fix, in document order:\n"
+    "                       book.xml: PROBLEM   (where its XML stops parsing, by line and column;\n"
+    "                                            a limit of the reader that cut the book short)\n"
     "                       book: PROBLEM\n"
     "                       page N: PROBLEM\n"
     "                       page N, element TAG: PROBLEM\n"
@@ -58,11 +61,15 @@ void logToStderr(const char* tag, const char* message) {
 struct ReadBook {
     BookSource::Document document;
     std::unique_ptr<BookProperties> records;
+    // The XML tree the records were read from (as far as it parsed, within the reader's limits)
+    // and what the reader could not take in.
+    std::unique_ptr<pugi::xml_document> raw;
+    std::vector<std::string> readingProblems;
 };
 
-// Opens the book and reads its records as the player does; false, with the one line said, when
-// the book cannot be opened.
-bool readBook(const std::string& bookPath, ReadBook& out) {
+// Opens the book and reads its records as the player does (with `keepRaw` also the XML tree they
+// were read from); false, with the one line said, when the book cannot be opened.
+bool readBook(const std::string& bookPath, ReadBook& out, bool keepRaw = false) {
     std::string error;
     // A book that cannot be opened gets one line of its own; the file layer's lines would repeat it.
     engine::setLogSink([](const char*, const char*) {});
@@ -74,8 +81,17 @@ bool readBook(const std::string& bookPath, ReadBook& out) {
     }
     engine::FileUtils::getInstance()->setResourceDirectory(out.document.resourceDirectory);
     engine::RefPtr<BookParser> parser = engine::makeRef<BookParser>();
+    parser->setKeepsDocument(keepRaw);
     parser->parseXMLFileWithPropertiesData(out.document.bytes.data(), out.document.bytes.size());
     out.records = parser->takeBookProperties();
+    if (!out.records) {
+        std::fprintf(stderr, "lumeko-book: %s: the reader ran out of memory\n",
+                     out.document.documentPath.c_str());
+        return false;
+    }
+    out.raw = parser->takeDocument();
+    if (!out.raw) out.raw = std::make_unique<pugi::xml_document>();
+    out.readingProblems = parser->readingProblems();
     return true;
 }
 
@@ -93,19 +109,12 @@ int inspect(const std::string& bookPath, bool outline) {
 
 int check(const std::string& bookPath) {
     ReadBook book;
-    if (!readBook(bookPath, book)) return kCannotRun;
-    pugi::xml_document raw;
-    const pugi::xml_parse_result parsed =
-        raw.load_buffer(book.document.bytes.data(), book.document.bytes.size());
-    if (!parsed) {
-        // The player would show no pages at all; nothing below would be worth reading.
-        std::fprintf(stderr, "lumeko-book: %s is not readable XML: %s at byte %lld\n",
-                     book.document.documentPath.c_str(), parsed.description(),
-                     static_cast<long long>(parsed.offset));
-        return kCannotRun;
-    }
+    if (!readBook(bookPath, book, true)) return kCannotRun;
+    // The document's own problems (where the XML stops, limits, memory) come first.
+    std::vector<std::string> problems = std::move(book.readingProblems);
     const BookFileIndex files(book.document.resourceDirectory);
-    const std::vector<std::string> problems = BookChecker(*book.records, raw, files).check();
+    for (std::string& line : BookChecker(*book.records, *book.raw, files).check())
+        problems.push_back(std::move(line));
     std::string out;
     for (const std::string& line : problems)
         out += line + "\n";
@@ -114,9 +123,7 @@ int check(const std::string& bookPath) {
     return problems.empty() ? kFine : kProblems;
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (args.empty()) return badArguments("no command given: inspect or check");
     const std::string& command = args[0];
@@ -144,4 +151,15 @@ int main(int argc, char** argv) {
     if (book.empty()) return badArguments(command + " needs a BOOK");
     engine::setLogSink(logToStderr);
     return command == "inspect" ? inspect(book, outline) : check(book);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    try {
+        return run(argc, argv);
+    } catch (const std::bad_alloc&) {
+        std::fputs("lumeko-book: out of memory\n", stderr);
+        return kCannotRun;
+    }
 }
