@@ -42,7 +42,7 @@ void LayerColor::draw(Renderer* renderer, const AffineTransform& nodeToWorld) {
     const Size& size = getContentSize();
     const Color3B color = getDisplayedColor();
     const uint8_t opacity = getDisplayedOpacity();
-    if (opacity == 0 && m_blendFunc == BlendFunc::alphaNonPremultiplied()) return;
+    if (!m_painted || (opacity == 0 && m_blendFunc == BlendFunc::alphaNonPremultiplied())) return;
     const Point corners[4] = {nodeToWorld.apply(Point(0, 0)), nodeToWorld.apply(Point(size.width, 0)),
                               nodeToWorld.apply(Point(0, size.height)),
                               nodeToWorld.apply(Point(size.width, size.height))};

@@ -20,10 +20,16 @@ class LayerColor : public Layer {
     void setBlendFunc(const BlendFunc& blend) { m_blendFunc = blend; }
     const BlendFunc& getBlendFunc() const { return m_blendFunc; }
 
+    // false: the layer keeps its place, size, actions and children but paints no colour of its own
+    // (a zone that only the code looks at).
+    void setPainted(bool painted) { m_painted = painted; }
+    bool isPainted() const { return m_painted; }
+
     void draw(Renderer* renderer, const AffineTransform& nodeToWorld) override;
 
   private:
     BlendFunc m_blendFunc = BlendFunc::alphaNonPremultiplied();
+    bool m_painted = true;
 };
 
 } // namespace engine

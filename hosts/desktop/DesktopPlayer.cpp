@@ -17,6 +17,7 @@
 #include "hosts/desktop/WindowInput.h"
 #include "player/book/NativeEntryPoints.h"
 #include "player/book/TraceHook.h"
+#include "player/objects/LumekoSensor.h"
 
 #include <SDL.h>
 
@@ -194,6 +195,7 @@ int DesktopPlayer::launch() {
                              {"bookPath", m_book.bookPath()},
                              {"kind", kindName(m_book.kind())}});
     Director::getInstance()->setAfterDrawCallback([this] { afterDraw(); });
+    LumekoSensor::setZonesShown(m_options.showSensors);
     NativeEntryPoints::provideGLView(m_view.get());
     NativeEntryPoints::initSurface(m_screenWidth, m_screenHeight);
 

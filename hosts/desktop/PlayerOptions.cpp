@@ -15,7 +15,7 @@ bool readPositive(const std::string& text, long long limit, long long& out) {
     return true;
 }
 
-enum class Option { Headless, Size, Script, Trace, Screenshot, Frames, Storage, Preview, Help };
+enum class Option { Headless, Size, Script, Trace, Screenshot, Frames, Storage, Preview, ShowSensors, Help };
 
 struct OptionSpec {
     const char* name;
@@ -32,6 +32,7 @@ constexpr OptionSpec kOptions[] = {
     {"--frames", Option::Frames, true},
     {"--storage", Option::Storage, true},
     {"--preview", Option::Preview, false},
+    {"--show-sensors", Option::ShowSensors, false},
     {"--help", Option::Help, false},
     {"-h", Option::Help, false},
 };
@@ -43,6 +44,9 @@ bool apply(Option option, const std::string& value, PlayerOptions& out, std::str
         return true;
     case Option::Preview:
         out.preview = true;
+        return true;
+    case Option::ShowSensors:
+        out.showSensors = true;
         return true;
     case Option::Help:
         out.help = true;
@@ -158,5 +162,6 @@ const char* PlayerOptions::usage() {
            "  --screenshot FILE   write a PNG of the last frame at exit\n"
            "  --frames N          headless: stop after N frames (default: end of script, else 600)\n"
            "  --storage DIR       the host's external storage path (default: a folder per user)\n"
-           "  --preview           start into the live-preview waiting page\n";
+           "  --preview           start into the live-preview waiting page\n"
+           "  --show-sensors      paint the sensor zones (invisible in play)\n";
 }

@@ -16,6 +16,7 @@ struct PlayerOptions {
     std::optional<long long> frames;
     std::string storagePath; // empty: the per-user default
     bool preview = false;
+    bool showSensors = false; // paint the sensors' zones, which are invisible in play
     bool help = false;
     std::string book;
 

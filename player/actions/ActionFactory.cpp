@@ -33,6 +33,7 @@
 #include "player/util/LumekoRandom.h"
 
 #include <array>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -214,9 +215,19 @@ const char* applyStartPolicy(LumekoObject* target, ActionProperties* record) {
 
 // Bad input a book can carry: such an action does nothing and the page plays on.
 const char* badInputReason(const ActionProperties* record) {
-    if (record->duration < 0) return "negative duration";
     if (record->repeat < -1) return "negative repeat";
     return nullptr;
+}
+
+// A duration below 0 plays as 0 (stored back, so it is said once): the action still ends, one
+// step later, and its chain goes on.
+void clampNegativeDuration(ActionProperties* record, int targetTag) {
+    if (!(record->duration < 0)) return;
+    std::ostringstream line;
+    line << "action of type " << record->type << " on target " << targetTag << " lasts " << record->duration
+         << " s; played as 0 s";
+    printDebugLogJNI(kTag, line.str().c_str());
+    record->duration = 0;
 }
 
 const char* whyNothingRuns(const FiniteTimeAction* built) {
@@ -250,6 +261,7 @@ LumekoAction* ActionFactory::actionFromObject(LumekoObject* spawner, ActionPrope
         logRefusal(spawner, record, target->getTag(), reason);
         return nullptr;
     }
+    clampNegativeDuration(record, target->getTag());
     engine::Point point;
     const bool hasPoint = record->targetTag != kTargetSelf && touchPoint(spawner, target, touch, point);
     FiniteTimeAction* built = distinguishActionType(target, record, hasPoint ? &point : nullptr);
@@ -343,7 +355,7 @@ FiniteTimeAction* ActionFactory::changePageWithActionProperties(LumekoObject*, A
 
 FiniteTimeAction* ActionFactory::moveObjectWithActionProperties(LumekoObject* target,
                                                                 ActionProperties* record) {
-    if (!asSprite(target) || !target->node()) return nullptr;
+    if (isPage(target) || !target->node()) return nullptr;
     if (hasPicture(target)) {
         const engine::Point anchor = target->node()->getAnchorPoint();
         target->setNodeAnchorPoint(engine::Point(anchor.x, 1 - anchor.y), true);
@@ -390,16 +402,20 @@ FiniteTimeAction* ActionFactory::fadeObjectWithActionProperties(LumekoObject*, A
 FiniteTimeAction* ActionFactory::waddleObjectWithActionProperties(LumekoObject* target,
                                                                   ActionProperties* record) {
     engine::Node* node = target->node();
-    if (!asSprite(target) || !node) return nullptr;
+    if (isPage(target) || !node) return nullptr;
     if (record->count == 0) record->count = 1;
     if (record->count < 0) return nullptr;
     anchorStep(target, record);
-    if (target->getWaddleNum() < 1) {
-        target->setBeforeWaddlAngle(node->getRotation());
-    } else {
-        node->setRotation(target->getBeforeWaddlAngle());
+    // The resting angle and the count of overlapping waddles are kept for sprites only; the end
+    // callback restores them for sprites only.
+    if (asSprite(target)) {
+        if (target->getWaddleNum() < 1) {
+            target->setBeforeWaddlAngle(node->getRotation());
+        } else {
+            node->setRotation(target->getBeforeWaddlAngle());
+        }
+        target->setWaddleNum(target->getWaddleNum() + 1);
     }
-    target->setWaddleNum(target->getWaddleNum() + 1);
     const int cycles = playedCycles(record->count, "waddle");
     const float t = record->duration / cycles;
     const float r0 = node->getRotation();
@@ -427,7 +443,7 @@ FiniteTimeAction* ActionFactory::jumpObjectWithActionProperties(LumekoObject* ta
 FiniteTimeAction* ActionFactory::blinkObjectWithActionProperties(LumekoObject* target,
                                                                  ActionProperties* record) {
     if (record->count == 0) record->count = 1;
-    if (!asSprite(target) || !hasPicture(target) || record->count < 0) return nullptr;
+    if (isPage(target) || !hasPicture(target) || record->count < 0) return nullptr;
     const int cycles = playedCycles(record->count, "blink");
     const float pause = record->duration / 2 / cycles;
     ActionFactory* factory = sharedActionFactory();
@@ -446,7 +462,7 @@ FiniteTimeAction* ActionFactory::blinkObjectWithActionProperties(LumekoObject* t
 
 FiniteTimeAction* ActionFactory::flipObjectWithActionProperties(LumekoObject* target,
                                                                 ActionProperties* record) {
-    if (!asSprite(target) || !hasPicture(target)) return nullptr;
+    if (isPage(target) || !hasPicture(target) || !target->node()) return nullptr;
     const int direction = record->flipDirection;
     if (direction < 0 || direction > 3) return nullptr;
     anchorStep(target, record);

@@ -5,6 +5,9 @@
 #include "player/actions/ActionFactory.h"
 #include "player/actions/LumekoAction.h"
 #include "player/book/Book.h"
+#include "player/document/NodeProperties.h"
+#include "player/objects/LumekoSensor.h"
+#include "player/objects/NodeFactory.h"
 
 #include <gtest/gtest.h>
 
@@ -130,7 +133,6 @@ TEST_F(RunnerTest, BrokenRecordsDoNothingAndSayWhy) {
     };
     const Case cases[] = {
         {"missing target", 77, 1, 1, "no such target"},
-        {"negative duration", -1, -2, 1, "negative duration"},
         {"repeat 0", -1, 1, 0, "repeat 0"},
         {"repeat below -1", -1, 1, -3, "negative repeat"},
     };
@@ -147,7 +149,7 @@ TEST_F(RunnerTest, BrokenRecordsDoNothingAndSayWhy) {
         EXPECT_EQ(events("action")[0].reason, c.reason) << c.name;
         EXPECT_FALSE(spin->isRunning) << c.name;
     }
-    EXPECT_GE(host.count("printDebugLog"), 3);
+    EXPECT_GE(host.count("printDebugLog"), 2);
     play(1.05f);
     EXPECT_FLOAT_EQ(sprite->node()->getRotation(), 0);
 }
@@ -382,6 +384,86 @@ TEST_F(RunnerTest, EaseBendsTheActionButNotItsDelay) {
     fire(sprite, spin);
     play(1.5f);
     EXPECT_NEAR(sprite->node()->getRotation(), 80 * 0.125f, 1.5f);
+}
+
+// A duration below 0 plays as 0, said once in the log: the action ends on its first step,
+// applies its next state, and the chain goes on.
+TEST_F(RunnerTest, NegativeDurationPlaysAsZeroAndTheChainGoesOn) {
+    ScriptedSprite* sprite = addSprite(1);
+    ActionProperties* spin = record(ActionTypeRotateBy);
+    spin->angle = 45;
+    spin->duration = -2;
+    spin->nextState = 2;
+    ActionProperties* next = record(ActionTypeWait, TriggerStateChanged);
+    next->localState = 2;
+    next->delay = 0.1f;
+    next->nextState = 3;
+    sprite->getActions() = {spin, next};
+    const int logsBefore = host.count("printDebugLog");
+    ASSERT_NE(fire(sprite, spin), nullptr);
+    EXPECT_EQ(host.count("printDebugLog"), logsBefore + 1);
+    EXPECT_FLOAT_EQ(spin->duration, 0);
+    frames(1);
+    EXPECT_FLOAT_EQ(sprite->node()->getRotation(), 45) << "the whole turn at once";
+    EXPECT_EQ(sprite->state(), 2);
+    play(0.15f);
+    EXPECT_EQ(sprite->state(), 3);
+    ASSERT_NE(fire(sprite, spin), nullptr);
+    EXPECT_EQ(host.count("printDebugLog"), logsBefore + 1) << "said once per record";
+}
+
+// Objects that are not sprites (a sensor's zone) take moves, waddles, blinks and flips; the zone
+// is placed as written, so a move aims at its end point as written, and the anchor step pivots
+// without moving the zone.
+TEST_F(RunnerTest, SensorsTakeMovesWaddlesBlinksAndFlips) {
+    ScriptedSprite* sprite = addSprite(1);
+    NodeProperties element;
+    element.type = NodeTypeSensor;
+    element.tag = 70;
+    element.location = Point(600, 300);
+    element.originSize = Size(200, 100);
+    RefPtr<LumekoSensor> sensor(NodeFactory::sensorWithProperties(page.get(), element));
+    ASSERT_TRUE(sensor);
+    page->addObjectToPage(sensor.get(), -1);
+    Node* zone = sensor->node();
+    ASSERT_TRUE(zone && zone->isRunning());
+
+    ActionProperties* move = record(ActionTypeMove, 0, 70);
+    move->endPosition = Point(100, 50);
+    move->duration = 0.2f;
+    ASSERT_NE(fire(sprite, move), nullptr);
+    play(0.25f);
+    EXPECT_EQ(zone->getPosition(), Point(100, 50));
+
+    ActionProperties* waddle = record(ActionTypeWaddle, 0, 70);
+    waddle->angle = 20;
+    waddle->anchor = Point(0, 0);
+    waddle->duration = 0.4f;
+    ASSERT_NE(fire(sprite, waddle), nullptr);
+    EXPECT_EQ(zone->getPosition(), Point(100, 50)) << "the pivot moved, the zone did not";
+    EXPECT_EQ(zone->getAnchorPoint(), Point(0, 1));
+    play(0.1f);
+    EXPECT_NEAR(zone->getRotation(), 20, 1.5);
+    play(0.35f);
+    EXPECT_NEAR(zone->getRotation(), 0, 1e-3);
+
+    ActionProperties* blink = record(ActionTypeBlink, 0, 70);
+    blink->count = 1;
+    blink->duration = 0.4f;
+    ASSERT_NE(fire(sprite, blink), nullptr);
+    play(0.25f);
+    EXPECT_FALSE(zone->isVisible());
+    play(0.2f);
+    EXPECT_TRUE(zone->isVisible());
+
+    ActionProperties* flip = record(ActionTypeFlip, 0, 70);
+    flip->flipDirection = 2;
+    flip->duration = 0.2f;
+    ASSERT_NE(fire(sprite, flip), nullptr);
+    play(0.25f);
+    EXPECT_NEAR(zone->getScaleY(), -1, 1e-4);
+    EXPECT_EQ(zone->getPosition(), Point(100, 50));
+    EXPECT_FALSE(sensor->hasActiveActions());
 }
 
 TEST_F(RunnerTest, PageTargetBuildsNothingForSpriteOnlyKinds) {

@@ -11,6 +11,7 @@
 #include "player/book/PageScene.h"
 #include "player/document/BookParser.h"
 #include "player/document/BookProperties.h"
+#include "player/objects/LumekoSensor.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -42,6 +43,7 @@ class SampleBookPixelsTest : public RuntimeTest {
         Director::getInstance()->replaceScene(book->getCurrentPage()->getScene());
     }
     void TearDown() override {
+        LumekoSensor::setZonesShown(false);
         Director::getInstance()->setAfterDrawCallback({});
         RuntimeTest::TearDown();
         Director::getInstance()->drawScene();
@@ -161,9 +163,10 @@ class SampleBookPixelsTest : public RuntimeTest {
         }
         return checked;
     }
-    // Checks that sensors show as opaque blue rectangles: points just inside each corner, where
-    // nothing drawn later covers them. Answers how many points were checked.
-    int checkSensors(int number, const Image& shot) {
+    // Checks that sensors are invisible zones in play and, when zones are shown, opaque blue
+    // rectangles: points just inside each corner, where nothing drawn later covers them. Answers
+    // how many points were checked.
+    int checkSensors(int number, const Image& shot, bool shown) {
         const PageProperties& page = *properties->pages[number];
         int checked = 0;
         for (size_t i = 0; i < page.objects.size(); ++i) {
@@ -176,7 +179,7 @@ class SampleBookPixelsTest : public RuntimeTest {
                   Point(b.left + inset, b.bottom - inset), Point(b.right - inset, b.bottom - inset)}) {
                 if (covered(page, i, p.x, p.y)) continue;
                 const Color4B got = shot.getPixel(int(p.x), int(p.y));
-                EXPECT_TRUE(got.r <= 12 && got.g <= 12 && got.b >= 243)
+                EXPECT_EQ(got.r <= 12 && got.g <= 12 && got.b >= 243, shown)
                     << "page " << number << " sensor " << e.tag << " at " << p.x << "," << p.y << ": "
                     << int(got.r) << "," << int(got.g) << "," << int(got.b);
                 ++checked;
@@ -225,6 +228,7 @@ int differingPixels(const Image& a, const Image& b) {
 TEST_F(SampleBookPixelsTest, EveryPageShowsItsPicturesAtTheirAuthoredPlaces) {
     out = scratchFolder("sample-book-pages");
     int texts = 0, sensorPoints = 0;
+    std::vector<int> pagesWithSensors;
     frame();
     for (int number = 0; number < int(properties->pages.size()); ++number) {
         if (number > 0) turnTo(number, 0, 0);
@@ -235,11 +239,24 @@ TEST_F(SampleBookPixelsTest, EveryPageShowsItsPicturesAtTheirAuthoredPlaces) {
         shot->saveToFile(out + "page-" + std::to_string(number) + ".png", true);
         EXPECT_GE(checkPage(number, *shot), 1) << "page " << number << " has no picture to check";
         texts += checkTexts(number, *shot);
-        sensorPoints += checkSensors(number, *shot);
+        const int points = checkSensors(number, *shot, false);
+        if (points > 0) pagesWithSensors.push_back(number);
+        sensorPoints += points;
     }
     // The sample book has texts on most pages and one sensor, partly under its basket.
     EXPECT_GE(texts, 5);
     EXPECT_GE(sensorPoints, 2);
+    // Shown for an author, the same zones are painted where they lie.
+    LumekoSensor::setZonesShown(true);
+    int shownPoints = 0;
+    for (int number : pagesWithSensors) {
+        turnTo(number, 0, 0);
+        frame();
+        RefPtr<Image> shot = frame();
+        ASSERT_NE(shot, nullptr);
+        shownPoints += checkSensors(number, *shot, true);
+    }
+    EXPECT_EQ(shownPoints, sensorPoints);
 }
 
 TEST_F(SampleBookPixelsTest, HalfwayThroughAPageCurlBothPagesAndTheCurlShow) {

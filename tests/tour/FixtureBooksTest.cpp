@@ -34,9 +34,10 @@ class FixtureBook : public ::testing::Test {
         EXPECT_TRUE(s.load(shot(name))) << shot(name);
         return s;
     }
-    PlayerRun play(const std::string& book, const std::string& script) const {
-        PlayerRun run =
-            PlayerRun::play(std::string(LUMEKO_SOURCE_DIR) + "/tests/books/" + book, script, m_dir.string());
+    PlayerRun play(const std::string& book, const std::string& script,
+                   const std::vector<std::string>& options = {}) const {
+        PlayerRun run = PlayerRun::play(std::string(LUMEKO_SOURCE_DIR) + "/tests/books/" + book, script,
+                                        m_dir.string(), options);
         EXPECT_EQ(run.status, 0) << run.err;
         EXPECT_TRUE(run.traceValid);
         return run;
@@ -234,6 +235,47 @@ TEST_F(FixtureBook, OvershootingEasesEndEveryMotionOnItsTarget) {
     EXPECT_TRUE(near(end.at(900, 600), kDot));
 }
 
+// A sensor is an invisible zone that still fires: a dot moved in and out of it grows and shrinks,
+// and the zone itself can be moved (onto a resting dot, which jumps), waddled, blinked and flipped.
+// Painted only when the player is asked to show sensors.
+TEST_F(FixtureBook, InvisibleSensorsFireAndTakeMotionsOfTheirOwn) {
+    std::ostringstream script;
+    script << "wait 0.2\nscreenshot " << shot("start")
+           << "\ntap 300 384\nwait 1.5\ntap 80 100\nwait 0.5\nscreenshot " << shot("moved")
+           << "\ntap 80 250\nwait 0.1\nscreenshot " << shot("waddling")
+           << "\nwait 0.5\ntap 80 400\nwait 0.6\ntap 80 550\nwait 0.6\n";
+    const Rgb kZone{0, 0, 0xff};
+    for (bool shown : {false, true}) {
+        SCOPED_TRACE(shown ? "zones shown" : "in play");
+        PlayerRun run = play("sensors", script.str(),
+                             shown ? std::vector<std::string>{"--show-sensors"} : std::vector<std::string>{});
+        EXPECT_EQ(run.startedTriggers(71, 51).size(), 1u) << "the dot entered the zone";
+        EXPECT_EQ(run.startedTriggers(71, 52).size(), 1u) << "and left it";
+        EXPECT_EQ(run.actions(71, "end", 12).size(), 2u);
+        EXPECT_EQ(run.startedTriggers(73, 51).size(), 1u) << "the moved zone reached the resting dot";
+
+        struct End {
+            int type;
+            const char* field;
+            double value;
+        };
+        for (const End& e : {End{4, "x", 200}, End{4, "y", 20}, End{21, "rotation", 0},
+                             End{27, "opacity", 255}, End{28, "scaleX", -1}}) {
+            SCOPED_TRACE(std::string("sensor action ") + std::to_string(e.type) + " " + e.field);
+            auto ended = run.actions(70, "end", e.type);
+            ASSERT_EQ(ended.size(), 1u);
+            EXPECT_NEAR(number(*ended[0], {e.field}), e.value, 0.01);
+        }
+
+        Screenshot start = load("start"), moved = load("moved"), waddling = load("waddling");
+        EXPECT_EQ(near(start.at(700, 384), kZone, 8), shown) << describe(start.at(700, 384));
+        EXPECT_EQ(near(moved.at(380, 560), kZone, 8), shown) << describe(moved.at(380, 560));
+        EXPECT_TRUE(near(moved.at(700, 384), kBackdrop));
+        EXPECT_EQ(near(waddling.at(300, 600), kZone, 8), shown) << describe(waddling.at(300, 600));
+        EXPECT_TRUE(near(waddling.at(205, 553), kBackdrop)) << "the zone is turned away from its corner";
+    }
+}
+
 // Sheet mode runs the given frames over the duration and keeps the last; sequence mode shows each
 // listed frame for the delay and puts back the frame it found.
 TEST_F(FixtureBook, SheetAndSequenceAnimationsOfAVersion2Book) {
@@ -288,7 +330,7 @@ TEST_F(FixtureBook, BrokenActionsLeaveThePagePlaying) {
     for (const JsonValue* e : run.events("page"))
         EXPECT_NE((*e)["phase"].text, "exit") << "the page is never left";
     // What the trace shows of each: how the action fared, and whether its target changed state.
-    enum class Fate { NeverMatches, RefusedAndLogged, Plays };
+    enum class Fate { NeverMatches, RefusedAndLogged, Plays, PlaysAndLogged };
     struct Case {
         const char* what;
         int owner, target;
@@ -299,7 +341,7 @@ TEST_F(FixtureBook, BrokenActionsLeaveThePagePlaying) {
         {"sound not preloaded", 51, 51, Fate::RefusedAndLogged},
         {"animation picture missing", 52, 52, Fate::RefusedAndLogged},
         {"repeat 0 reads as once", 53, 53, Fate::Plays},
-        {"negative duration", 54, 54, Fate::RefusedAndLogged},
+        {"negative duration plays as none", 54, 54, Fate::PlaysAndLogged},
         {"frame outside the sheet", 57, 55, Fate::RefusedAndLogged},
     };
     for (const Case& c : cases) {
@@ -307,16 +349,24 @@ TEST_F(FixtureBook, BrokenActionsLeaveThePagePlaying) {
         auto taps = run.triggers(c.owner, 30);
         ASSERT_EQ(taps.size(), 1u);
         EXPECT_EQ(triggerStartedSomething(*taps[0]), c.fate != Fate::NeverMatches);
-        EXPECT_EQ(run.actions(c.target, "start").size(), c.fate == Fate::Plays ? 1u : 0u);
-        EXPECT_EQ(run.states(c.target).size(), c.fate == Fate::Plays ? 1u : 0u);
-        if (c.fate != Fate::RefusedAndLogged) continue;
-        auto refused = run.actions(c.target, "refused");
-        ASSERT_EQ(refused.size(), 1u);
+        const bool plays = c.fate == Fate::Plays || c.fate == Fate::PlaysAndLogged;
+        EXPECT_EQ(run.actions(c.target, "start").size() > 0, plays);
+        EXPECT_EQ(run.states(c.target).size() > 0, plays);
+        if (c.fate != Fate::RefusedAndLogged && c.fate != Fate::PlaysAndLogged) continue;
+        auto said = run.actions(c.target, plays ? "built" : "refused");
+        ASSERT_FALSE(said.empty());
         bool logged = false;
         for (const JsonValue* e : run.events("log"))
-            logged |= (*e)["frame"].number == (*refused[0])["frame"].number;
-        EXPECT_TRUE(logged) << "the refusal says why in the host log";
+            logged |= (*e)["frame"].number == (*said[0])["frame"].number;
+        EXPECT_TRUE(logged) << "the log says what was wrong";
     }
+    // The move of no time ends on its first step, on its point, and the chain goes on.
+    EXPECT_EQ(run.states(54), (std::vector<std::pair<int, int>>{{1, 2}, {2, 3}}));
+    auto moved = run.actions(54, "end", 4), started = run.actions(54, "start", 4);
+    ASSERT_EQ(moved.size(), 1u);
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_LE(frameOf(moved[0]) - frameOf(started[0]), 1);
+    EXPECT_EQ(number(*moved[0], {"x"}), 300);
     EXPECT_TRUE(run.actions(99, "start").empty());
     for (const JsonValue* e : run.events("sound"))
         EXPECT_EQ((*e)["path"].text.find("missing.wav"), std::string::npos) << "nothing plays a missing file";
@@ -326,4 +376,6 @@ TEST_F(FixtureBook, BrokenActionsLeaveThePagePlaying) {
     Screenshot end = load("end");
     EXPECT_TRUE(near(end.at(900, 600), kDot)) << describe(end.at(900, 600));
     EXPECT_TRUE(near(end.at(700, 600), kBackdrop)) << describe(end.at(700, 600));
+    EXPECT_TRUE(near(end.at(300, 550), kDot)) << describe(end.at(300, 550));
+    EXPECT_TRUE(near(end.at(150, 550), kBackdrop)) << describe(end.at(150, 550));
 }

@@ -16,12 +16,16 @@ int asInt(const JsonValue& v) {
 
 } // namespace
 
-PlayerRun PlayerRun::play(const std::string& book, const std::string& script, const std::string& workDir) {
+PlayerRun PlayerRun::play(const std::string& book, const std::string& script, const std::string& workDir,
+                          const std::vector<std::string>& options) {
     PlayerRun run;
     const std::string scriptPath = workDir + "/input.script";
     std::ofstream(scriptPath) << script;
-    ProgramOutput output = runProgram({LUMEKO_PLAYER_BINARY, "--headless", "--trace", "-", "--storage",
-                                       workDir + "/storage", "--script", scriptPath, book});
+    std::vector<std::string> args = {LUMEKO_PLAYER_BINARY, "--headless",         "--trace",  "-",
+                                     "--storage",          workDir + "/storage", "--script", scriptPath};
+    args.insert(args.end(), options.begin(), options.end());
+    args.push_back(book);
+    ProgramOutput output = runProgram(std::move(args));
     run.status = output.status;
     run.err = std::move(output.err);
     run.trace = readTrace(output.out, {"ev"}, run.traceValid);

@@ -12,8 +12,10 @@ struct PlayerRun {
     std::vector<JsonValue> trace;
     bool traceValid = true;
 
-    // Plays `book` headless with the script text; the trace goes to standard output.
-    static PlayerRun play(const std::string& book, const std::string& script, const std::string& workDir);
+    // Plays `book` headless with the script text and any further options; the trace goes to
+    // standard output.
+    static PlayerRun play(const std::string& book, const std::string& script, const std::string& workDir,
+                          const std::vector<std::string>& options = {});
 
     std::vector<const JsonValue*> events(const std::string& ev) const;
     // The numbers of the pages in the order they were shown.
