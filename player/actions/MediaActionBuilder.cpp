@@ -168,6 +168,7 @@ void playSound(Node* node, void* data, bool isLong) {
     SoundManager* sound = SoundManager::sharedManager();
     record->soundId = isLong ? sound->playLongSoundEffect(node, record->soundPath)
                              : static_cast<int>(sound->playSoundEffect(node, record->soundPath));
+    record->soundIsLong = isLong;
 }
 } // namespace
 

@@ -101,6 +101,9 @@ class ActionProperties : public LumekoObjectProperties {
     PropertyText soundPath;
     float soundPlayTime = 0;
     int soundId = -1;
+    // Which way soundId's sound was played: by the host as a long effect (whose id is only 1), or
+    // by the engine as a short effect of that id. Stopping it must take the same way.
+    bool soundIsLong = false;
     PropertyText failSoundPath;
     PropertyText successSoundPath;
     std::string url;

@@ -105,6 +105,21 @@ void SoundManager::stopLongSoundEffect(const char* path) {
     stopLongSoundEffectJNI(path);
 }
 
+void SoundManager::stopSoundOfAction(int soundId, bool isLong, const char* path) {
+    if (soundId == -1) return;
+    // A long effect's id is always 1 and names nothing in the engine, where 1 may be another sound.
+    if (isLong) {
+        stopLongSoundEffect(path);
+        return;
+    }
+    AudioEngine* audio = AudioEngine::getInstance();
+    const auto id = static_cast<unsigned int>(soundId);
+    TraceHook::emit(
+        "sound",
+        {{"op", "stop-effect"}, {"path", path}, {"id", soundId}, {"playing", audio->isEffectPlaying(id)}});
+    audio->stopEffect(id);
+}
+
 void SoundManager::preloadSoundEffect(const char* path) {
     if (path == nullptr) return;
     if (m_effects.count(path)) return;

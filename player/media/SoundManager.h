@@ -40,6 +40,9 @@ class SoundManager : public engine::Ref {
     int playLongSoundEffect(engine::Node* target, const char* path);
     void playLongSoundEffectLoop(const char* path);
     void stopLongSoundEffect(const char* path);
+    // Stops the sound a sound action played, the way it was played: a long effect through the
+    // host by its path, a short one through the engine by its id. Nothing for the id -1.
+    void stopSoundOfAction(int soundId, bool isLong, const char* path);
 
     // Registers the effect with its host-measured duration; a duration of 0 skips the file.
     // Long effects are registered but left to the host.

@@ -1,7 +1,6 @@
 #include "player/objects/LumekoObject.h"
 
 #include "engine/actions/Action.h"
-#include "engine/audio/AudioEngine.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Sprite.h"
@@ -189,8 +188,9 @@ void LumekoObject::stopAllActions() {
         if (!properties) continue;
         properties->isRunning = false;
         if (properties->type == ActionTypeSound && properties->soundId != -1) {
-            AudioEngine::getInstance()->stopEffect(static_cast<unsigned int>(properties->soundId));
-            SoundManager::sharedManager()->stopLongSoundEffect(properties->soundPath);
+            SoundManager::sharedManager()->stopSoundOfAction(properties->soundId, properties->soundIsLong,
+                                                             properties->soundPath);
+            properties->soundId = -1;
         }
     }
     m_runningActions.clear();

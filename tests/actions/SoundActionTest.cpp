@@ -7,6 +7,8 @@
 #include "player/media/SoundManager.h"
 #include "player/objects/LumekoSprite.h"
 
+#include <memory>
+
 using namespace engine;
 
 namespace {
@@ -99,6 +101,64 @@ TEST_F(SoundActionTest, LongEffectIsPlayedByTheHost) {
     EXPECT_EQ(played->args.at(0), tap);
     EXPECT_EQ(record->soundId, 1);
     EXPECT_EQ(soundOps, std::vector<std::string>{"long"});
+}
+
+// A long effect's id is 1, which may also be the id of an unrelated short effect of the engine:
+// stopping each object's actions stops its own sound only, the way it was played.
+TEST_F(SoundActionTest, StoppingAnObjectStopsItsSoundTheWayItWasPlayed) {
+    const std::string boom = folder + "boom.wav";
+    ASSERT_TRUE(writeWav(boom));
+    preload(2.5f, false);
+    host.answers.isLongSoundEffect = true;
+    SoundManager::sharedManager()->preloadSoundEffect(boom.c_str());
+    RefPtr<LumekoSprite> other = LumekoSprite::create();
+    other->setNode(Node::create());
+
+    struct Playing {
+        LumekoSprite* object;
+        ActionProperties* record;
+        bool isLong;
+        std::unique_ptr<ActionPlayer> player;
+    };
+    Playing sounds[] = {{target.get(), soundRecord(0, 0), false, nullptr},
+                        {other.get(), soundRecord(0, 0), true, nullptr}};
+    sounds[1].record->soundPath = PropertyText(boom.c_str());
+    for (Playing& p : sounds) {
+        host.answers.isLongSoundEffect = p.isLong;
+        FiniteTimeAction* built = MediaActionBuilder::soundObjectWithActionProperties(p.object, p.record);
+        ASSERT_NE(built, nullptr);
+        p.object->addRunningAction(built, p.record);
+        p.player = std::make_unique<ActionPlayer>(built, p.object->node());
+        p.player->advance(1.0f / 64);
+        ASSERT_NE(p.record->soundId, -1);
+    }
+    EXPECT_EQ(sounds[1].record->soundId, 1);
+    AudioEngine* audio = AudioEngine::getInstance();
+    const auto shortId = static_cast<unsigned int>(sounds[0].record->soundId);
+    // Without an audio device (none in some test runs) the engine plays nothing to check.
+    const bool audible = audio->isAvailable();
+    if (audible) {
+        EXPECT_TRUE(audio->isEffectPlaying(shortId));
+    }
+
+    soundOps.clear();
+    other->stopAllActions();
+    const RecordingHostBackend::Call* stopped = host.last("stopLongSoundEffect");
+    ASSERT_NE(stopped, nullptr);
+    EXPECT_EQ(stopped->args.at(0), boom);
+    EXPECT_TRUE(soundOps.empty()) << "the engine is not asked to stop anything";
+    if (audible) {
+        EXPECT_TRUE(audio->isEffectPlaying(shortId)) << "the short effect plays on";
+    }
+
+    target->stopAllActions();
+    EXPECT_EQ(host.count("stopLongSoundEffect"), 1) << "a short effect is not stopped through the host";
+    EXPECT_EQ(soundOps, std::vector<std::string>{"stop-effect"});
+    if (audible) {
+        EXPECT_FALSE(audio->isEffectPlaying(shortId));
+    }
+    EXPECT_EQ(sounds[0].record->soundId, -1);
+    EXPECT_EQ(sounds[1].record->soundId, -1);
 }
 
 TEST_F(SoundActionTest, LoopStartsAtOnceAndIsNotAnAction) {

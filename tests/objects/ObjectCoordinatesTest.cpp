@@ -219,18 +219,28 @@ TEST_F(RunningActionsTest, StopAllOnANodeOffStageKeepsEngineActionsButClearsTheB
     EXPECT_EQ(node->getNumberOfRunningActions(), 2u);
 }
 
+// Each sound is stopped the way it was played: a long effect through the host, a short one only
+// through the engine (its id may be the same as a long effect's, 1).
 TEST_F(RunningActionsTest, StopAllOnARunningNodeStopsEveryEngineActionAndTheSounds) {
     RefPtr<Scene> scene = makeRef<Scene>();
     scene->addChild(node.get());
     scene->onEnter();
-    ActionProperties* sound = action(ActionTypeSound, 0);
-    sound->soundId = 3;
-    sound->soundPath = PropertyText("/sounds/boing.wav");
-    start(sound);
-    node->runAction(DelayTime::create(5)); // not booked
-    object->stopAllActions();
-    EXPECT_EQ(node->getNumberOfRunningActions(), 0u);
-    ASSERT_NE(host.last("stopLongSoundEffect"), nullptr);
-    EXPECT_EQ(host.last("stopLongSoundEffect")->args[0], "/sounds/boing.wav");
+    for (bool isLong : {true, false}) {
+        SCOPED_TRACE(isLong ? "long effect" : "short effect");
+        host.clearCalls();
+        ActionProperties* sound = action(ActionTypeSound, 0);
+        sound->soundId = 1;
+        sound->soundIsLong = isLong;
+        sound->soundPath = PropertyText("/sounds/boing.wav");
+        start(sound);
+        node->runAction(DelayTime::create(5)); // not booked
+        object->stopAllActions();
+        EXPECT_EQ(node->getNumberOfRunningActions(), 0u);
+        EXPECT_EQ(sound->soundId, -1);
+        ASSERT_EQ(host.count("stopLongSoundEffect"), isLong ? 1 : 0);
+        if (isLong) {
+            EXPECT_EQ(host.last("stopLongSoundEffect")->args[0], "/sounds/boing.wav");
+        }
+    }
     scene->onExit();
 }

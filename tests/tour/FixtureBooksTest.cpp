@@ -276,6 +276,28 @@ TEST_F(FixtureBook, InvisibleSensorsFireAndTakeMotionsOfTheirOwn) {
     }
 }
 
+// Stopping an object's actions stops the sound its sound action played, the way it was played: the
+// long tone through the host only (its id, 1, is also the engine's first short effect, which plays
+// on), the short tone through the engine only.
+TEST_F(FixtureBook, StoppingASoundActionStopsOnlyItsOwnSound) {
+    PlayerRun run =
+        play("sound_stops", "wait 0.2\ntap 300 300\nwait 0.1\ntap 700 300\nwait 0.2\ntap 700 550\n"
+                            "wait 0.3\ntap 300 550\nwait 0.3\n");
+    std::vector<std::string> stops;
+    for (const JsonValue* e : run.events("host"))
+        if ((*e)["name"].text == "stopLongSoundEffect")
+            stops.push_back("host " + (*e)["args"].items.at(0).text);
+    for (const JsonValue* e : run.events("sound"))
+        if ((*e)["op"].text == "stop-effect") {
+            stops.push_back("engine " + (*e)["path"].text);
+            EXPECT_TRUE((*e)["playing"].boolean) << "the short tone still played when its own stop came";
+            EXPECT_EQ(number(*e, {"id"}), 1) << "the engine's first effect: the id the long tone has too";
+        }
+    const std::string sounds = std::string(LUMEKO_SOURCE_DIR) + "/tests/books/sound_stops/../sounds/";
+    EXPECT_EQ(stops,
+              (std::vector<std::string>{"host " + sounds + "long.ogg", "engine " + sounds + "beep.ogg"}));
+}
+
 // Sheet mode runs the given frames over the duration and keeps the last; sequence mode shows each
 // listed frame for the delay and puts back the frame it found.
 TEST_F(FixtureBook, SheetAndSequenceAnimationsOfAVersion2Book) {
