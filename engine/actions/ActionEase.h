@@ -16,6 +16,7 @@ class ActionEase : public ActionInterval {
     void update(float t) override;
 
     ActionInterval* getInnerAction() const { return m_inner.get(); }
+    size_t updatesPerRun() const override { return m_inner ? addWeights(1, m_inner->updatesPerRun()) : 1; }
     // The curve itself: progress t (0..1) to eased progress.
     virtual float ease(float t) const = 0;
 

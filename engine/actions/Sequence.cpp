@@ -21,6 +21,7 @@ Sequence::Sequence(std::vector<RefPtr<FiniteTimeAction>> actions)
     for (const auto& a : m_actions) {
         end += a->getDuration();
         m_ends.push_back(end);
+        m_weight = addWeights(m_weight, a->updatesPerRun());
     }
 }
 

@@ -23,6 +23,7 @@ class Sequence : public ActionInterval {
     void update(float t) override;
     Sequence* clone() const override;
     Sequence* reverse() const override;
+    size_t updatesPerRun() const override { return m_weight; }
 
     const std::vector<RefPtr<FiniteTimeAction>>& getActions() const { return m_actions; }
 
@@ -31,6 +32,7 @@ class Sequence : public ActionInterval {
     std::vector<float> m_ends; // end of each action, seconds from the start
     size_t m_current = 0;      // the action running now (== size when all have ended)
     bool m_currentStarted = false;
+    size_t m_weight = 1;
 };
 
 } // namespace engine

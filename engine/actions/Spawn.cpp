@@ -16,7 +16,10 @@ float longestDuration(const std::vector<RefPtr<FiniteTimeAction>>& actions) {
 } // namespace
 
 Spawn::Spawn(std::vector<RefPtr<FiniteTimeAction>> actions)
-    : ActionInterval(longestDuration(actions)), m_actions(std::move(actions)), m_finished(m_actions.size()) {}
+    : ActionInterval(longestDuration(actions)), m_actions(std::move(actions)), m_finished(m_actions.size()) {
+    for (const auto& a : m_actions)
+        m_weight = addWeights(m_weight, a->updatesPerRun());
+}
 
 Spawn* Spawn::create(std::initializer_list<FiniteTimeAction*> actions) {
     return create(std::vector<FiniteTimeAction*>(actions));

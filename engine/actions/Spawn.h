@@ -21,10 +21,12 @@ class Spawn : public ActionInterval {
     void stop() override;
     void update(float t) override;
     Spawn* clone() const override;
+    size_t updatesPerRun() const override { return m_weight; }
 
   private:
     std::vector<RefPtr<FiniteTimeAction>> m_actions;
     std::vector<bool> m_finished;
+    size_t m_weight = 1;
 };
 
 } // namespace engine

@@ -63,3 +63,32 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, BrokenBooks, ::testing::ValuesIn(kBrokenBooks
                              return std::string(info.param.book).substr(7) + "_tag" +
                                     std::to_string(info.param.tappedTag);
                          });
+
+// A blink and a waddle of no duration, 9999 cycles and 9999 repeats ask for 10^8 steps at one
+// instant: they end on their first step (saying in the log that the repetitions within it were
+// skipped), their next state applies and their chains go on to a jump.
+TEST_F(BrokenBooks, ZeroLengthCyclesRepeatedThousandsOfTimesEndAtOnceAndChainOn) {
+    const std::string last = (m_dir / "last.png").string();
+    PlayerRun run = PlayerRun::play(
+        std::string(LUMEKO_SOURCE_DIR) + "/tests/books/broken_huge_counts",
+        "wait 0.2\ntap 300 600\nwait 0.1\ntap 700 600\nwait 0.4\nscreenshot " + last + "\n", m_dir.string());
+    EXPECT_EQ(run.status, 0) << run.err;
+    int skipsSaid = 0;
+    for (const JsonValue* e : run.events("log"))
+        skipsSaid += (*e)["tag"].text == "Repeat";
+    EXPECT_EQ(skipsSaid, 2);
+    for (int tag : {62, 63}) {
+        SCOPED_TRACE("tag " + std::to_string(tag));
+        auto started = run.actions(tag, "start"), ended = run.actions(tag, "end");
+        ASSERT_EQ(started.size(), 2u);
+        ASSERT_EQ(ended.size(), 2u);
+        EXPECT_EQ((*ended[0])["frame"].number, (*started[0])["frame"].number) << "ends on its first step";
+        EXPECT_EQ(number(*ended[0], {"rotation"}), 0) << "the waddle is back at rest";
+        EXPECT_EQ(run.states(tag), (std::vector<std::pair<int, int>>{{1, 2}, {2, 3}}));
+    }
+    Screenshot shot;
+    ASSERT_TRUE(shot.load(last));
+    for (int x : {300, 700})
+        EXPECT_TRUE(near(shot.at(x, 600), Rgb{0x20, 0xa0, 0x40}))
+            << "shown at rest: " << describe(shot.at(x, 600));
+}

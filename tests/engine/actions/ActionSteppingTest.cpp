@@ -123,6 +123,64 @@ TEST_F(ActionSteppingTest, RepeatOfInstantActionsFiresEveryTimeInOneFrame) {
     EXPECT_EQ(calls, 4);
 }
 
+// Repetitions of a long inner sequence that begin and end within one step are skipped past a
+// budget of updates, so one step does bounded work; the repetitions that are played run whole (each
+// child started, ended with exactly 1 and stopped), the last one is always played, and the repeat
+// ends on time and hands over to what follows. A cheap inner action is never skipped.
+TEST_F(ActionSteppingTest, RepeatDoesBoundedWorkInOneStepAndStillEndsOnTime) {
+    struct Case {
+        const char* name;
+        int children;
+        float childSeconds;
+        bool skips;
+    };
+    const Case cases[] = {
+        {"long cycles of no length", 2000, 0, true},
+        {"long cycles far shorter than a frame", 2000, 1e-7f, true},
+        {"one-step cycles of no length", 1, 0, false},
+    };
+    constexpr unsigned kTimes = 9999;
+    constexpr float kFrame = 1.0f / 60;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<RefPtr<ProbeAction>> probes;
+        std::vector<FiniteTimeAction*> steps;
+        for (int i = 0; i < c.children; ++i) {
+            probes.push_back(makeRef<ProbeAction>(c.childSeconds, "p", nullptr));
+            steps.push_back(probes.back().get());
+        }
+        bool handedOver = false;
+        auto* repeat = Repeat::create(Sequence::create(steps), kTimes);
+        const float seconds = repeat->getDuration();
+        node->runAction(Sequence::create({repeat, CallFunc::create([&] { handedOver = true; })}));
+        int frame = 0;
+        size_t updatesBefore = 0;
+        while (!handedOver && frame < 1000) {
+            frames(1, kFrame);
+            ++frame;
+            size_t updates = 0;
+            for (const auto& p : probes)
+                updates += p->ts.size();
+            EXPECT_LE(updates - updatesBefore, Repeat::kMostUpdatesPerStep + 2 * steps.size() + 2)
+                << "frame " << frame;
+            updatesBefore = updates;
+        }
+        ASSERT_TRUE(handedOver);
+        EXPECT_NEAR(frame * kFrame, seconds + kFrame, 1.5f * kFrame) << "ends when its time is up";
+        for (const auto& p : probes) {
+            EXPECT_EQ(p->starts, p->stops);
+            EXPECT_EQ(p->countOf(1.0f), p->starts) << "every played repetition ends with exactly 1";
+        }
+        const int played = probes.front()->starts;
+        if (c.skips) {
+            EXPECT_LT(played, int(kTimes));
+            EXPECT_GE(played, 2) << "at least the first and the last";
+        } else {
+            EXPECT_EQ(played, int(kTimes));
+        }
+    }
+}
+
 TEST_F(ActionSteppingTest, RepeatForeverKeepsGoingAndCarriesTheOvershoot) {
     auto p = probe(1, "p");
     node->runAction(RepeatForever::create(p.get()));
