@@ -1,5 +1,7 @@
 #include "engine/base/Log.h"
 
+#include "engine/base/TextEscape.h"
+
 #include <cstdarg>
 #include <cstdio>
 #include <vector>
@@ -22,7 +24,7 @@ void logLine(const char* tag, const std::string& message) {
         sink()(tag, message.c_str());
         return;
     }
-    std::fprintf(stderr, "[%s] %s\n", tag, message.c_str());
+    std::fprintf(stderr, "[%s] %s\n", printableText(tag ? tag : "").c_str(), printableText(message).c_str());
 }
 
 void logFormat(const char* tag, const char* format, ...) {
