@@ -48,7 +48,12 @@ TTF_Font* openFont(const std::string& path, int pixelSize) {
     if (it != fontCache().fonts.end()) return it->second;
     TTF_Font* font = TTF_OpenFont(path.c_str(), pixelSize);
     if (!font) {
-        logFormat(kTag, "font %s does not open: %s", path.c_str(), TTF_GetError());
+        // A label that cannot use its font is drawn in the fallback font (updateTexture).
+        if (path == LabelTTF::kFallbackFontPath)
+            logFormat(kTag, "font %s does not open: %s", path.c_str(), TTF_GetError());
+        else
+            logFormat(kTag, "font %s does not open (%s); the text is drawn in the fallback font %s",
+                      path.c_str(), TTF_GetError(), LabelTTF::kFallbackFontPath);
         return nullptr;
     }
     fontCache().fonts[key] = font;
@@ -265,6 +270,11 @@ std::string LabelTTF::resolveFontPath(const std::string& fontName) {
             }
         }
         if (path.empty()) path = fontconfigMatch(fontName);
+        if (path.empty())
+            logFormat(kTag,
+                      "font %s is neither a file of the book nor a font family of this system; the text is "
+                      "drawn in the fallback font %s",
+                      fontName.c_str(), kFallbackFontPath);
     }
     if (path.empty()) path = kFallbackFontPath;
     fontCache().resolved[fontName] = path;

@@ -124,7 +124,14 @@ void SoundManager::preloadSoundEffect(const char* path) {
     if (path == nullptr) return;
     if (m_effects.count(path)) return;
     float duration = getSoundDurationWithSoundFilePath(path);
-    if (duration == 0.0f) return;
+    if (duration == 0.0f) {
+        // A missing file was told of where it was looked for; a file that is there but gives no
+        // sound is told here, or the author would read only that the page did not preload it.
+        std::vector<unsigned char> bytes;
+        if (BookStorage::readFile(path, storageKind(), bytes))
+            printDebugLogJNI("SoundManager", (std::string("sound does not decode: ") + path).c_str());
+        return;
+    }
     if (!isLongSoundEffect(path)) {
         AudioEngine* audio = AudioEngine::getInstance();
         if (isArchived()) {
