@@ -56,8 +56,7 @@ void DesktopHostBackend::traceCall(const char* name, const std::vector<TraceValu
 }
 
 void DesktopHostBackend::note(const std::string& message) {
-    std::fprintf(stderr, "[%s] %s\n", kHostTag, message.c_str());
-    if (m_trace) m_trace->write("log", {{"tag", kHostTag}, {"message", message}});
+    printDebugLog(kHostTag, message);
 }
 
 void DesktopHostBackend::screenSize(int& width, int& height) const {
@@ -77,8 +76,8 @@ bool DesktopHostBackend::pollBlow() {
 }
 
 void DesktopHostBackend::printDebugLog(const std::string& tag, const std::string& message) {
-    std::fprintf(stderr, "[%s] %s\n", tag.c_str(), message.c_str());
     if (m_trace) m_trace->write("log", {{"tag", tag}, {"message", message}});
+    if (m_hooks.console) m_hooks.console(tag, message);
 }
 
 void DesktopHostBackend::finishedBookLaunching() {

@@ -37,6 +37,8 @@ class DesktopHostBackend : public HostBackend {
         std::function<void()> exitRequested;
         // The book's first scene was handed to the engine.
         std::function<void()> launchFinished;
+        // A log line for standard error, which decides whether to show it (the trace has it).
+        std::function<void(const std::string& tag, const std::string& message)> console;
     };
 
     DesktopHostBackend(Settings settings, TraceWriter* trace, Hooks hooks);
@@ -91,7 +93,7 @@ class DesktopHostBackend : public HostBackend {
 
     void traceCall(const char* name, const std::vector<TraceValue>& args);
     void traceCall(const char* name, const std::vector<TraceValue>& args, const TraceValue& result);
-    // A host-side message: standard error and the trace's log.
+    // A host-side message: the trace's log, and the console hook.
     void note(const std::string& message);
     void screenSize(int& width, int& height) const;
 

@@ -13,17 +13,26 @@
 #include "hosts/desktop/DesktopHostBackend.h"
 #include "hosts/desktop/InputScript.h"
 #include "hosts/desktop/ScriptRunner.h"
+#include "hosts/desktop/StopSignals.h"
 #include "hosts/desktop/StorageFolder.h"
 #include "hosts/desktop/WindowInput.h"
+#include "player/book/Book.h"
+#include "player/book/BookManager.h"
+#include "player/book/LumekoPage.h"
 #include "player/book/NativeEntryPoints.h"
+#include "player/book/PageScene.h"
 #include "player/book/TraceHook.h"
 #include "player/objects/LumekoSensor.h"
 
 #include <SDL.h>
 
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <system_error>
 
 using namespace engine;
 
@@ -49,12 +58,42 @@ TraceValue traceValueOf(const TraceHook::Value& value) {
     return std::visit([](const auto& v) { return TraceValue(v); }, value);
 }
 
+// "" when a file can be written at `path` now, else why not. A file already there is opened for
+// appending (nothing of it is lost) and one made only to ask is removed again.
+std::string whyNotWritable(const std::string& path) {
+    std::error_code ec;
+    const bool existed = std::filesystem::exists(path, ec);
+    if (existed && std::filesystem::is_directory(path, ec)) return "it is a folder";
+    FILE* file = std::fopen(path.c_str(), "ab");
+    if (!file) return std::strerror(errno);
+    std::fclose(file);
+    if (!existed) std::filesystem::remove(path, ec);
+    return {};
+}
+
+bool isSet(const char* variable) {
+    const char* value = std::getenv(variable);
+    return value && *value;
+}
+
+// SDL falls back to drivers that show nothing when there is no display to open a window on.
+bool hasDisplay() {
+    // With no display server named, SDL would try each (and the libraries print their complaints)
+    // before it falls back; a driver chosen by hand is asked.
+    if (!isSet("SDL_VIDEODRIVER") && !isSet("DISPLAY") && !isSet("WAYLAND_DISPLAY")) return false;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const bool shows = driver && std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return shows;
+}
+
 } // namespace
 
-DesktopPlayer::DesktopPlayer(PlayerOptions options) : m_options(std::move(options)) {
+DesktopPlayer::DesktopPlayer(PlayerOptions options)
+    : m_options(std::move(options)), m_console(m_options.verbose) {
     m_screenWidth = m_options.screenWidth;
     m_screenHeight = m_options.screenHeight;
-    m_keepLastFrame = !m_options.screenshotPath.empty();
 }
 
 DesktopPlayer::~DesktopPlayer() {
@@ -62,12 +101,17 @@ DesktopPlayer::~DesktopPlayer() {
 }
 
 void DesktopPlayer::fail(const std::string& message) {
-    std::fprintf(stderr, "lumeko-player: %s\n", message.c_str());
+    m_console.error(message);
 }
 
 void DesktopPlayer::note(const std::string& message) {
-    std::fprintf(stderr, "[%s] %s\n", kTag, message.c_str());
     m_trace.write("log", {{"tag", kTag}, {"message", message}});
+    toConsole(kTag, message);
+}
+
+void DesktopPlayer::toConsole(const std::string& tag, const std::string& message) {
+    if (m_launching && tag == "BookParser" && m_parserMessage.empty()) m_parserMessage = message;
+    m_console.logLine(tag, message);
 }
 
 int DesktopPlayer::run() {
@@ -77,11 +121,38 @@ int DesktopPlayer::run() {
     return finish();
 }
 
-int DesktopPlayer::setUp() {
+std::string DesktopPlayer::outputPath(const std::string& path) const {
+    if (m_options.outDir.empty() || path.empty() || path[0] == '/') return path;
+    return (std::filesystem::path(m_options.outDir) / path).string();
+}
+
+bool DesktopPlayer::prepareOutputs(const std::vector<std::string>& shots) {
     if (!m_options.tracePath.empty() && !m_trace.open(m_options.tracePath)) {
         fail("cannot write the trace " + m_options.tracePath);
-        return kBadSetup;
+        return false;
     }
+    if (!m_options.outDir.empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(m_options.outDir, ec);
+        if (!std::filesystem::is_directory(m_options.outDir, ec)) {
+            fail("cannot make the folder " + m_options.outDir + " for --out");
+            return false;
+        }
+    }
+    // A picture that cannot be written is found now, not after the whole run.
+    for (const std::string& shot : shots) {
+        const std::string path = outputPath(shot);
+        if (std::string why = whyNotWritable(path); !why.empty()) {
+            fail("cannot write the screenshot " + path + ": " + why);
+            return false;
+        }
+    }
+    return true;
+}
+
+int DesktopPlayer::setUp() {
+    std::vector<std::string> shots;
+    if (!m_options.screenshotPath.empty()) shots.push_back(m_options.screenshotPath);
     if (!m_options.scriptPath.empty()) {
         InputScript script;
         std::string error;
@@ -91,8 +162,10 @@ int DesktopPlayer::setUp() {
         }
         m_script = std::make_unique<ScriptRunner>(script.commands(), this);
         for (const ScriptCommand& command : script.commands())
-            if (command.kind == ScriptCommand::Kind::Screenshot) m_keepLastFrame = true;
+            if (command.kind == ScriptCommand::Kind::Screenshot) shots.push_back(command.path);
     }
+    m_keepLastFrame = !shots.empty();
+    if (!prepareOutputs(shots)) return kBadSetup;
     m_storage = m_options.storagePath;
     std::string error;
     if (!StorageFolder::prepare(m_storage, error)) {
@@ -108,16 +181,21 @@ int DesktopPlayer::setUp() {
     }
     Clock::shared().setMode(m_options.headless ? Clock::Mode::Virtual : Clock::Mode::Real);
 
+    if (!m_options.headless && !hasDisplay()) {
+        fail("no display; use --headless");
+        return kBadSetup;
+    }
+    StopSignals::install();
     installSinks();
-    if (!makeView()) return kNoDisplay;
+    if (!makeView()) return kBadSetup;
     return kClean;
 }
 
 void DesktopPlayer::installSinks() {
     m_sinksInstalled = true;
     setLogSink([this](const char* tag, const char* message) {
-        std::fprintf(stderr, "[%s] %s\n", tag ? tag : "", message ? message : "");
         m_trace.write("log", {{"tag", tag ? tag : ""}, {"message", message ? message : ""}});
+        toConsole(tag ? tag : "", message ? message : "");
     });
     setMessageBoxSink([this](const char* text, const char* title) {
         m_trace.write("message", {{"text", text ? text : ""}, {"title", title ? title : ""}});
@@ -148,6 +226,7 @@ void DesktopPlayer::installSinks() {
     hooks.hideVideo = [this] { m_video.hide(); };
     hooks.exitRequested = [this] { m_exitRequested = true; };
     hooks.launchFinished = [this] { m_launchFinished = true; };
+    hooks.console = [this](const std::string& tag, const std::string& message) { toConsole(tag, message); };
     m_backend = std::make_unique<DesktopHostBackend>(settings, &m_trace, hooks);
     installHostBackend(m_backend.get());
 }
@@ -184,7 +263,7 @@ bool DesktopPlayer::makeView() {
             m_keyShakes.push_back(std::make_unique<ScriptRunner>(std::vector<ScriptCommand>{shake}, this));
         };
         m_window = std::make_unique<WindowInput>(this, hooks);
-        std::fprintf(stderr, "[%s] %s\n", kTag, WindowInput::keyHelp());
+        note(WindowInput::keyHelp());
     }
     return true;
 }
@@ -197,23 +276,41 @@ int DesktopPlayer::launch() {
     Director::getInstance()->setAfterDrawCallback([this] { afterDraw(); });
     LumekoSensor::setZonesShown(m_options.showSensors);
     NativeEntryPoints::provideGLView(m_view.get());
+    m_launching = true;
     NativeEntryPoints::initSurface(m_screenWidth, m_screenHeight);
+    m_launching = false;
 
     if (m_options.preview) {
+        m_console.launchEnded(true);
         m_trace.write("launch", {{"phase", "waiting"}});
         return kClean;
     }
-    std::string problem = m_book.problem();
-    if (problem.empty() && !m_launchFinished)
-        problem = "the book could not be read from " + m_book.bookPath();
-    if (problem.empty()) {
+    std::string failure;
+    if (std::string problem = m_book.problem(); !problem.empty())
+        failure = "cannot open the book: " + problem;
+    else if (!m_launchFinished)
+        failure = "cannot open the book: the book could not be read from " + m_book.bookPath();
+    else if (!Book::existingBook() || !Book::existingBook()->getCurrentPage())
+        // The book opened, but nothing of it can be shown: a run that goes on would show a black
+        // screen and end as if it had played.
+        failure = "cannot play the book: no page could be built (book.xml: " + whyNoPage() + ")";
+    m_console.launchEnded(failure.empty());
+    if (failure.empty()) {
         m_trace.write("launch", {{"phase", "finished"}});
         return kClean;
     }
-    m_trace.write("launch", {{"phase", "failed"}, {"reason", problem}});
-    fail("cannot open the book: " + problem);
+    m_trace.write("launch", {{"phase", "failed"}, {"reason", failure.substr(failure.find(": ") + 2)}});
+    fail(failure);
     tearDown();
-    return kBookNotOpened;
+    return kBookNotPlayed;
+}
+
+std::string DesktopPlayer::whyNoPage() const {
+    // The reader says "No error" when the document parsed.
+    if (!m_parserMessage.empty() && m_parserMessage != "No error") return m_parserMessage;
+    const BookProperties* records = BookManager::sharedBookManager()->getBookProperties();
+    if (!records || records->pages.empty()) return "no \"book\" element with pages";
+    return "its first page is not a kind of page the player can show";
 }
 
 bool DesktopPlayer::isLastFrame(uint64_t framesDone) const {
@@ -237,11 +334,18 @@ void DesktopPlayer::frameLoop() {
 
         const double elapsed = frame == 0 ? 0 : now - previous;
         previous = now;
-        if (m_script) m_script->runFrame(elapsed);
+        if (m_script && !m_scriptStarted && bookIsShown()) {
+            // The script's time 0 is this frame: its first touches find the page's objects.
+            m_scriptStarted = true;
+            m_script->runFrame(0);
+        } else if (m_scriptStarted) {
+            m_script->runFrame(elapsed);
+        }
         for (auto it = m_keyShakes.begin(); it != m_keyShakes.end();) {
             (*it)->runFrame(elapsed);
             it = (*it)->isFinished() ? m_keyShakes.erase(it) : it + 1;
         }
+        deliverTouches();
         if (m_backend->pollBlow()) NativeEntryPoints::detectedBlow();
         m_video.update();
         if (m_exitRequested || m_quit) break;
@@ -251,7 +355,8 @@ void DesktopPlayer::frameLoop() {
         // so that a script's waits end.
         if (clock.isVirtual() && clock.now() <= frameStart) clock.advance(Clock::kVirtualFrameSeconds);
         ++frame;
-        if (isLastFrame(frame)) break;
+        // A signal ends the run after a whole frame: there is always a last picture.
+        if (isLastFrame(frame) || StopSignals::received()) break;
         if (!clock.isVirtual()) {
             // The window's swap waits for the display; this only keeps a display without vsync from
             // spinning.
@@ -276,6 +381,10 @@ void DesktopPlayer::afterDraw() {
     // whenever a screenshot may be asked for.
     if (!m_keepLastFrame && m_pendingShots.empty()) return;
     m_lastFrame = ScreenCapture::captureFrame();
+    writePendingShots();
+}
+
+void DesktopPlayer::writePendingShots() {
     for (const std::string& path : m_pendingShots) {
         if (m_lastFrame && m_lastFrame->saveToFile(path, true))
             note("screenshot " + path);
@@ -287,20 +396,18 @@ void DesktopPlayer::afterDraw() {
 
 int DesktopPlayer::finish() {
     int status = kClean;
-    for (const std::string& path : m_pendingShots) {
-        // The run ended before another frame was drawn: the last one drawn is the picture.
-        if (m_lastFrame && m_lastFrame->saveToFile(path, true))
-            note("screenshot " + path);
-        else
-            note("cannot write the screenshot " + path);
-    }
-    m_pendingShots.clear();
+    // The run ended before another frame was drawn: the last one drawn is the picture.
+    writePendingShots();
     if (!m_options.screenshotPath.empty()) {
-        if (!m_lastFrame || !m_lastFrame->saveToFile(m_options.screenshotPath, true)) {
-            fail("cannot write the screenshot " + m_options.screenshotPath +
-                 (m_lastFrame ? "" : ": no frame was drawn"));
-            status = kNoDisplay;
+        const std::string path = outputPath(m_options.screenshotPath);
+        if (!m_lastFrame || !m_lastFrame->saveToFile(path, true)) {
+            fail("cannot write the screenshot " + path + (m_lastFrame ? "" : ": no frame was drawn"));
+            status = kBadSetup;
         }
+    }
+    if (const int signal = StopSignals::received()) {
+        note(std::string("stopped by ") + (signal == SIGINT ? "SIGINT" : "SIGTERM"));
+        status = kSignalBase + signal;
     }
     tearDown();
     return status;
@@ -328,6 +435,7 @@ void DesktopPlayer::tearDown() {
         setLogSink(nullptr);
         m_sinksInstalled = false;
     }
+    StopSignals::restore();
     m_trace.close();
 }
 
@@ -339,54 +447,106 @@ void DesktopPlayer::resizeScreen(int width, int height) {
     }
 }
 
+bool DesktopPlayer::bookIsShown() const {
+    if (m_options.preview) return true;
+    Book* book = Book::existingBook();
+    LumekoPage* page = book ? book->getCurrentPage() : nullptr;
+    return page && Director::getInstance()->getRunningScene() == page->getScene();
+}
+
+void DesktopPlayer::queueTouch(PendingTouch::Phase phase, int id, float x, float y) {
+    m_touches.push_back({phase, id, x, y});
+}
+
+void DesktopPlayer::deliverTouches() {
+    using Phase = PendingTouch::Phase;
+    TouchDispatcher* dispatcher = TouchDispatcher::getInstance();
+    std::vector<int> ids;
+    std::vector<float> xs, ys;
+    for (size_t i = 0; i < m_touches.size();) {
+        // A run of one kind, each finger once, is one event; a finger's second move starts the next.
+        const Phase phase = m_touches[i].phase;
+        ids.clear(), xs.clear(), ys.clear();
+        for (; i < m_touches.size() && m_touches[i].phase == phase; ++i) {
+            const PendingTouch& t = m_touches[i];
+            if (std::find(ids.begin(), ids.end(), t.id) != ids.end()) break;
+            ids.push_back(t.id), xs.push_back(t.x), ys.push_back(t.y);
+        }
+        const int n = static_cast<int>(ids.size());
+        switch (phase) {
+        case Phase::Begin:
+            dispatcher->handleTouchesBegin(n, ids.data(), xs.data(), ys.data());
+            break;
+        case Phase::Move:
+            dispatcher->handleTouchesMove(n, ids.data(), xs.data(), ys.data());
+            break;
+        case Phase::End:
+            dispatcher->handleTouchesEnd(n, ids.data(), xs.data(), ys.data());
+            break;
+        case Phase::Cancel:
+            dispatcher->handleTouchesCancel(n, ids.data(), xs.data(), ys.data());
+            break;
+        }
+    }
+    m_touches.clear();
+}
+
 void DesktopPlayer::touchDown(int id, float x, float y) {
-    TouchDispatcher::getInstance()->handleTouchesBegin(1, &id, &x, &y);
+    queueTouch(PendingTouch::Phase::Begin, id, x, y);
 }
 
 void DesktopPlayer::touchMove(int id, float x, float y) {
-    TouchDispatcher::getInstance()->handleTouchesMove(1, &id, &x, &y);
+    queueTouch(PendingTouch::Phase::Move, id, x, y);
 }
 
 void DesktopPlayer::touchUp(int id, float x, float y) {
-    TouchDispatcher::getInstance()->handleTouchesEnd(1, &id, &x, &y);
+    queueTouch(PendingTouch::Phase::End, id, x, y);
 }
 
 void DesktopPlayer::touchCancel(int id) {
     // A cancel carries no place; the dispatcher keeps the touch's last one.
-    float x = 0, y = 0;
-    TouchDispatcher::getInstance()->handleTouchesCancel(1, &id, &x, &y);
+    queueTouch(PendingTouch::Phase::Cancel, id, 0, 0);
 }
 
+// Every other input comes after the touches that came before it.
+
 void DesktopPlayer::accelerate(double x, double y, double z) {
+    deliverTouches();
     Accelerometer::getInstance()->didAccelerate(x, y, z, Clock::shared().now());
 }
 
 void DesktopPlayer::blow() {
+    deliverTouches();
     NativeEntryPoints::detectedBlow();
 }
 
 void DesktopPlayer::firstPage() {
+    deliverTouches();
     NativeEntryPoints::goFirstPage();
 }
 
 void DesktopPlayer::exitBook() {
+    deliverTouches();
     NativeEntryPoints::exitBook();
     // Leaving the book ends the program even if the book did not get as far as asking the host.
     m_exitRequested = true;
 }
 
 void DesktopPlayer::enterBackground() {
+    deliverTouches();
     NativeEntryPoints::enterBackground();
 }
 
 void DesktopPlayer::enterForeground() {
+    deliverTouches();
     NativeEntryPoints::enterForeground();
 }
 
 void DesktopPlayer::orientationChanged() {
+    deliverTouches();
     NativeEntryPoints::orientationChanged();
 }
 
 void DesktopPlayer::screenshot(const std::string& path) {
-    m_pendingShots.push_back(path);
+    m_pendingShots.push_back(outputPath(path));
 }

@@ -2,6 +2,7 @@
 
 #include "engine/base/RefPtr.h"
 #include "hosts/desktop/BookLocation.h"
+#include "hosts/desktop/ConsoleLog.h"
 #include "hosts/desktop/PlayerOptions.h"
 #include "hosts/desktop/ScriptInput.h"
 #include "hosts/desktop/TraceWriter.h"
@@ -22,14 +23,19 @@ class WindowInput;
 // lumeko-player: plays the host app's part on Linux. Makes the GL view (a window, or SDL's
 // offscreen surface headless), installs the desktop host backend, launches the book through the
 // same native entry points a phone's host calls, and runs the frame loop with live input and the
-// input script.
+// input script. The script starts with the frame after the book's first page is on screen, so
+// that its first touches find the page's objects. The touches of one frame, from the script and
+// the window alike, reach the engine as one event per kind, as a device delivers them.
 class DesktopPlayer : public ScriptInput {
   public:
     // Exit statuses.
     static constexpr int kClean = 0;
-    static constexpr int kBookNotOpened = 1;
-    static constexpr int kBadSetup = 2;  // options, script, trace or storage unusable
-    static constexpr int kNoDisplay = 3; // no GL context, or the screenshot cannot be written
+    // The book cannot be opened, or no page of it can be played.
+    static constexpr int kBookNotPlayed = 1;
+    // Options, script, trace, screenshot or storage unusable; a window without a display; no GL.
+    static constexpr int kBadSetup = 2;
+    // Stopped by a signal: this plus the signal's number (130 for SIGINT, 143 for SIGTERM).
+    static constexpr int kSignalBase = 128;
 
     explicit DesktopPlayer(PlayerOptions options);
     ~DesktopPlayer() override;
@@ -51,9 +57,21 @@ class DesktopPlayer : public ScriptInput {
     void enterForeground() override;
     void orientationChanged() override;
     void screenshot(const std::string& path) override;
+    // Hands the touches queued since the last call to the engine, in order: a run of touches of
+    // one kind, each finger once, is one event. The frame loop calls it once a frame before the
+    // frame is drawn, and before every other input.
+    void deliverTouches();
 
   private:
+    struct PendingTouch {
+        enum class Phase { Begin, Move, End, Cancel } phase;
+        int id;
+        float x, y;
+    };
+
     int setUp();
+    // Opens the trace, makes --out and finds out whether each screenshot can be written.
+    bool prepareOutputs(const std::vector<std::string>& shots);
     bool makeView();
     void installSinks();
     int launch();
@@ -61,13 +79,25 @@ class DesktopPlayer : public ScriptInput {
     bool isLastFrame(uint64_t framesDone) const;
     void pumpWindowEvents();
     void afterDraw();
+    // Writes the screenshots asked for since the last frame was drawn, from that frame.
+    void writePendingShots();
     int finish();
     void tearDown();
     void resizeScreen(int width, int height);
+    // Whether the book's first page (or the preview's waiting page) is on screen.
+    bool bookIsShown() const;
+    // Why the launch showed no page, for the line that ends the run.
+    std::string whyNoPage() const;
+    void queueTouch(PendingTouch::Phase phase, int id, float x, float y);
+    // A screenshot path as given, or under --out when it is relative.
+    std::string outputPath(const std::string& path) const;
     void fail(const std::string& message);
     void note(const std::string& message);
+    // A log line that the trace has already: standard error gets it when it is for the user.
+    void toConsole(const std::string& tag, const std::string& message);
 
     PlayerOptions m_options;
+    ConsoleLog m_console;
     TraceWriter m_trace;
     BookLocation m_book;
     std::string m_storage;
@@ -81,6 +111,11 @@ class DesktopPlayer : public ScriptInput {
     int m_screenWidth = 1024;
     int m_screenHeight = 768;
     bool m_launchFinished = false;
+    bool m_launching = false;
+    // The book reader's first word on book.xml (its parser's verdict), kept for the failure line.
+    std::string m_parserMessage;
+    bool m_scriptStarted = false;
+    std::vector<PendingTouch> m_touches;
     bool m_exitRequested = false;
     bool m_quit = false;
     std::vector<std::string> m_pendingShots;

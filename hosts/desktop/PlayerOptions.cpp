@@ -1,5 +1,7 @@
 #include "hosts/desktop/PlayerOptions.h"
 
+#include "hosts/desktop/WindowInput.h"
+
 #include <cerrno>
 #include <cstdlib>
 
@@ -15,7 +17,20 @@ bool readPositive(const std::string& text, long long limit, long long& out) {
     return true;
 }
 
-enum class Option { Headless, Size, Script, Trace, Screenshot, Frames, Storage, Preview, ShowSensors, Help };
+enum class Option {
+    Headless,
+    Size,
+    Script,
+    Trace,
+    Screenshot,
+    Frames,
+    Storage,
+    Out,
+    Preview,
+    ShowSensors,
+    Verbose,
+    Help
+};
 
 struct OptionSpec {
     const char* name;
@@ -31,8 +46,10 @@ constexpr OptionSpec kOptions[] = {
     {"--screenshot", Option::Screenshot, true},
     {"--frames", Option::Frames, true},
     {"--storage", Option::Storage, true},
+    {"--out", Option::Out, true},
     {"--preview", Option::Preview, false},
     {"--show-sensors", Option::ShowSensors, false},
+    {"--verbose", Option::Verbose, false},
     {"--help", Option::Help, false},
     {"-h", Option::Help, false},
 };
@@ -47,6 +64,9 @@ bool apply(Option option, const std::string& value, PlayerOptions& out, std::str
         return true;
     case Option::ShowSensors:
         out.showSensors = true;
+        return true;
+    case Option::Verbose:
+        out.verbose = true;
         return true;
     case Option::Help:
         out.help = true;
@@ -83,9 +103,38 @@ bool apply(Option option, const std::string& value, PlayerOptions& out, std::str
     case Option::Storage:
         out.storagePath = value;
         return true;
+    case Option::Out:
+        out.outDir = value;
+        return true;
     }
     return false;
 }
+
+// What --help shows: the options, then the window's keys, then the exit statuses.
+constexpr const char* kOptionsHelp =
+    "usage: lumeko-player [options] BOOK\n"
+    "  BOOK                a folder with book.xml, a .zip or .obb holding it (at its root or in its\n"
+    "                      one folder), or a path through an archive such as title.zip/book/\n"
+    "  --headless          no window (SDL offscreen driver); virtual clock, 1/60 s a frame\n"
+    "  --size WxH          screen resolution the host reports (default 1024x768)\n"
+    "  --script FILE       input script; it starts when the book's first page is on screen; in a\n"
+    "                      window it plays on top of live input\n"
+    "  --trace FILE        write the trace (JSON lines); \"-\" for standard output\n"
+    "  --screenshot FILE   write a PNG of the last frame at exit\n"
+    "  --out DIR           write relative screenshot paths (--screenshot, the script's) into DIR\n"
+    "                      (made when missing) instead of the working directory\n"
+    "  --frames N          headless: stop after N frames (default: end of script, else 600)\n"
+    "  --storage DIR       the host's external storage path (default: a folder per user)\n"
+    "  --preview           start into the live-preview waiting page\n"
+    "  --show-sensors      paint the sensor zones (invisible in play)\n"
+    "  --verbose           the host's debug log on standard error too (else in the trace only;\n"
+    "                      standard error has the warnings an author must act on)\n"
+    "  --help              this text\n";
+
+constexpr const char* kExitHelp =
+    "exit status: 0 a clean run; 1 the book cannot be opened or no page of it can be played;\n"
+    "  2 bad arguments, an unwritable trace or screenshot, or a window without a display;\n"
+    "  130 / 143 stopped by SIGINT / SIGTERM\n";
 
 } // namespace
 
@@ -152,16 +201,6 @@ bool PlayerOptions::parse(const std::vector<std::string>& args, PlayerOptions& o
     return true;
 }
 
-const char* PlayerOptions::usage() {
-    return "usage: lumeko-player [options] BOOK\n"
-           "  BOOK                a folder with book.xml, a .zip or .obb holding it, or a path through one\n"
-           "  --headless          no window (SDL offscreen driver); virtual clock\n"
-           "  --size WxH          screen resolution the host reports (default 1024x768)\n"
-           "  --script FILE       input script; in a window it plays on top of live input\n"
-           "  --trace FILE        write the trace (JSON lines); \"-\" for standard output\n"
-           "  --screenshot FILE   write a PNG of the last frame at exit\n"
-           "  --frames N          headless: stop after N frames (default: end of script, else 600)\n"
-           "  --storage DIR       the host's external storage path (default: a folder per user)\n"
-           "  --preview           start into the live-preview waiting page\n"
-           "  --show-sensors      paint the sensor zones (invisible in play)\n";
+std::string PlayerOptions::usage() {
+    return std::string(kOptionsHelp) + "in a window: " + WindowInput::keyHelp() + "\n" + kExitHelp;
 }

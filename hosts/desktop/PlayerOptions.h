@@ -15,14 +15,18 @@ struct PlayerOptions {
     std::string screenshotPath;
     std::optional<long long> frames;
     std::string storagePath; // empty: the per-user default
+    // The folder that relative screenshot paths (--screenshot, the script's) are written in; empty:
+    // the working directory.
+    std::string outDir;
     bool preview = false;
     bool showSensors = false; // paint the sensors' zones, which are invisible in play
+    bool verbose = false; // the host's debug log on standard error too
     bool help = false;
     std::string book;
 
     // false with a one-line message for anything it cannot use.
     static bool parse(const std::vector<std::string>& args, PlayerOptions& out, std::string& error);
-    static const char* usage();
+    static std::string usage();
 };
 
 // "WxH" with two whole numbers from 1 (an 'x' or 'X' between them); false for anything else.

@@ -11,11 +11,12 @@ int main(int argc, char** argv) {
     PlayerOptions options;
     std::string error;
     if (!PlayerOptions::parse(std::vector<std::string>(argv + 1, argv + argc), options, error)) {
-        std::fprintf(stderr, "lumeko-player: %s\n%s", error.c_str(), PlayerOptions::usage());
+        std::fprintf(stderr, "lumeko-player: %s\n(lumeko-player --help tells how to call it)\n",
+                     error.c_str());
         return DesktopPlayer::kBadSetup;
     }
     if (options.help) {
-        std::fputs(PlayerOptions::usage(), stdout);
+        std::fputs(PlayerOptions::usage().c_str(), stdout);
         return DesktopPlayer::kClean;
     }
     DesktopPlayer player(std::move(options));

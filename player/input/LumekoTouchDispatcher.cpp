@@ -215,10 +215,11 @@ bool LumekoTouchDispatcher::offerTouchDown(LumekoObject* object, Touch* touch, b
 // --- touches moved -------------------------------------------------------------------------------
 
 void LumekoTouchDispatcher::touchesMoved(const std::vector<Touch*>& touches) {
-    for (Touch* touch : touches) {
+    // The event's time is written once, at its end: every finger of the event moved since the last
+    // one, and each finger's swipe is measured against that, not against the finger before it.
+    for (Touch* touch : touches)
         if (touch) touchMoved(touch);
-        m_lastEventTime = Clock::shared().getTimeOfDay();
-    }
+    m_lastEventTime = Clock::shared().getTimeOfDay();
 }
 
 void LumekoTouchDispatcher::touchMoved(Touch* touch) {

@@ -260,7 +260,8 @@ TEST(WindowInputFromSDL, ARealWindowsNewSizeAndPushedEventsArriveThroughTheQueue
 
 namespace {
 
-// Records what the engine's touch dispatcher hands on: ids and design points.
+// Records what the engine's touch dispatcher hands on: one entry per event, with each touch's id
+// and design point ("began 0@306,192 1@336,192").
 class TouchLog : public TouchDelegate {
   public:
     Events events;
@@ -271,9 +272,11 @@ class TouchLog : public TouchDelegate {
 
   private:
     void add(const char* phase, const std::vector<Touch*>& touches) {
+        std::string event = phase;
         for (const Touch* touch : touches)
-            events.push_back(phase + std::to_string(touch->getID()) + "@" +
-                             xy(touch->getLocation().x, touch->getLocation().y));
+            event += " " + std::to_string(touch->getID()) + "@" +
+                     xy(touch->getLocation().x, touch->getLocation().y);
+        events.push_back(event);
     }
 };
 
@@ -304,9 +307,11 @@ class WindowIntoEngine : public ::testing::Test {
         TouchDispatcher::getInstance()->cancelAllTouches();
         TouchDispatcher::getInstance()->setViewToGLConverter(nullptr);
     }
+    // The events of one frame, and the frame's touches handed on as the frame loop does.
     void feed(const std::vector<SDL_Event>& events) {
         for (const SDL_Event& event : events)
             window.handle(event, kWidth, kHeight);
+        player.deliverTouches();
     }
 
     RefPtr<GLView> view;
@@ -323,8 +328,9 @@ TEST_F(WindowIntoEngine, APinchReachesTheEngineAsTwoTouchesInDesignPoints) {
     feed({mouseButton(SDL_MOUSEBUTTONDOWN, 612, 384)});
     EXPECT_EQ(TouchDispatcher::getInstance()->activeTouchCount(), 2u);
     feed({mouseMotion(712, 484), mouseButton(SDL_MOUSEBUTTONUP, 812, 584)});
-    EXPECT_EQ(touches.events, (Events{"began0@306,192", "began1@336,192", "moved0@356,142", "moved1@286,242",
-                                      "ended0@406,92", "ended1@236,292"}));
+    // Both fingers of a frame in one event, as a device sends them.
+    EXPECT_EQ(touches.events,
+              (Events{"began 0@306,192 1@336,192", "moved 0@356,142 1@286,242", "ended 0@406,92 1@236,292"}));
     EXPECT_EQ(TouchDispatcher::getInstance()->activeTouchCount(), 0u);
 }
 
@@ -332,6 +338,6 @@ TEST_F(WindowIntoEngine, AFingerAndATiltReachTheEngine) {
     feed({finger(SDL_FINGERDOWN, 5, 0.5f, 0.25f), finger(SDL_FINGERUP, 5, 0.5f, 0.25f), keyDown(SDLK_LEFT),
           keyDown(SDLK_UP)});
     const std::string id = std::to_string(WindowInput::kFirstFingerId);
-    EXPECT_EQ(touches.events, (Events{"began" + id + "@256,288", "ended" + id + "@256,288"}));
+    EXPECT_EQ(touches.events, (Events{"began " + id + "@256,288", "ended " + id + "@256,288"}));
     EXPECT_EQ(tilts.events, (Events{"-1,0,0,0", "0,1,0,0"}));
 }

@@ -1,8 +1,11 @@
 #include "JsonLine.h"
 #include "ProgramRun.h"
+#include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <csignal>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -78,9 +81,7 @@ class PlayerCli : public ::testing::Test {
   protected:
     void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        m_dir = fs::temp_directory_path() / ("lumeko-cli-" + std::to_string(getpid()) + "-" + info->name());
-        fs::remove_all(m_dir);
-        fs::create_directories(m_dir);
+        m_dir = scratchFolder(std::string("cli-") + info->name());
         m_book = fs::path(LUMEKO_SOURCE_DIR) / "tests" / "books" / "minimal";
     }
     void TearDown() override { fs::remove_all(m_dir); }
@@ -140,7 +141,9 @@ TEST_F(PlayerCli, FolderBookLaunchesAskingTheHostInOrder) {
     EXPECT_EQ((*launches[1])["phase"].text, "finished");
     for (const JsonValue& line : run.trace)
         EXPECT_LE(line["frame"].number, 5);
-    EXPECT_TRUE(run.ownErrorLines().empty()) << run.err;
+    // The host's debug log is in the trace only.
+    EXPECT_EQ(run.err, "");
+    EXPECT_TRUE(run.hasLog("BookParser", "No error"));
     EXPECT_TRUE(fs::is_directory(path("storage/LumekoBooksImages")));
 }
 
@@ -168,7 +171,7 @@ TEST_F(PlayerCli, ZippedBooksLaunchFromTheArchive) {
         EXPECT_EQ((*run.host("hasDownloadedExpansionFile"))["result"].boolean, c.expansion);
         EXPECT_EQ((*run.host("getBookPath"))["result"].text, c.bookPath);
         EXPECT_NE(run.host("finishedBookLaunching"), nullptr);
-        EXPECT_TRUE(run.ownErrorLines().empty()) << run.err;
+        EXPECT_EQ(run.err, "");
         if (c.zip) {
             // The zip launch reports where it looks.
             EXPECT_TRUE(run.hasLog("BOOKMANAGER", "ZIP"));
@@ -197,7 +200,8 @@ TEST_F(PlayerCli, UnopenableBooksFailWithOneClearLine) {
         PlayerRun run = play(c.given);
         EXPECT_NE(run.status, 0);
         EXPECT_TRUE(run.traceValid);
-        std::vector<std::string> lines = run.ownErrorLines();
+        // One line and nothing else: not the file layer's lines that say the same.
+        const std::vector<std::string>& lines = run.errLines;
         ASSERT_EQ(lines.size(), 1u) << run.err;
         EXPECT_EQ(lines[0].rfind("lumeko-player: cannot open the book: ", 0), 0u) << lines[0];
         EXPECT_NE(lines[0].find(c.reason), std::string::npos) << lines[0];
@@ -221,11 +225,17 @@ TEST_F(PlayerCli, ScriptRunsOnVirtualTimeAndWritesScreenshots) {
     PlayerRun run = play(m_book.string(), {"--size", "640x480", "--script", path("script.txt"),
                                            "--screenshot", path("last.png")});
     ASSERT_EQ(run.status, 0) << run.err;
+    // The page is on screen once frame 0 is drawn; the script's time 0 is the frame after.
+    double shownIn = -1;
+    for (const JsonValue* e : run.events("page"))
+        if ((*e)["phase"].text == "shown" && shownIn < 0) shownIn = (*e)["frame"].number;
+    EXPECT_EQ(shownIn, 0);
+    const int start = 1;
     struct Shot {
         std::string path;
         double frame;
     };
-    for (const Shot& shot : {Shot{path("middle.png"), 30}, Shot{path("end.png"), 32}}) {
+    for (const Shot& shot : {Shot{path("middle.png"), start + 30.0}, Shot{path("end.png"), start + 32.0}}) {
         bool logged = false;
         for (const JsonValue* e : run.events("log")) {
             if ((*e)["message"].text != "screenshot " + shot.path) continue;
@@ -237,7 +247,7 @@ TEST_F(PlayerCli, ScriptRunsOnVirtualTimeAndWritesScreenshots) {
     }
     // exit ends the run in its frame: nothing after it plays.
     for (const JsonValue& line : run.trace)
-        EXPECT_LE(line["frame"].number, 32) << line["ev"].text;
+        EXPECT_LE(line["frame"].number, start + 32) << line["ev"].text;
     for (const std::string& shot : {path("middle.png"), path("end.png"), path("last.png")}) {
         int width = 0, height = 0;
         ASSERT_TRUE(pngSize(shot, width, height)) << shot;
@@ -289,12 +299,155 @@ TEST_F(PlayerCli, BadCommandLinesAndScriptsAreRefused) {
         {{"--headless", "--script", path("bad.txt"), m_book.string()}, "line 2: tap needs 2 arguments"},
         {{"--headless", "--script", path("none.txt"), m_book.string()}, "cannot read the script"},
         {{"--headless", "--trace", path("no/such/dir/t.jsonl"), m_book.string()}, "cannot write the trace"},
+        // Pictures that cannot be written are found before the run, not after it.
+        {{"--headless", "--screenshot", path("no/such/dir/s.png"), m_book.string()},
+         "cannot write the screenshot " + path("no/such/dir/s.png") + ": No such file or directory"},
+        {{"--headless", "--screenshot", m_dir.string(), m_book.string()}, "it is a folder"},
+        {{"--headless", "--script", path("shot.txt"), m_book.string()}, "cannot write the screenshot /proc/"},
+        {{"--headless", "--out", "/proc/no/such", m_book.string()}, "cannot make the folder /proc/no/such"},
     };
+    { std::ofstream(path("shot.txt")) << "wait 0.1\nscreenshot /proc/lumeko/shot.png\n"; }
     for (const Case& c : cases) {
         PlayerRun run = runPlayer(c.args);
         EXPECT_EQ(run.status, 2) << c.message;
         std::vector<std::string> lines = run.ownErrorLines();
         ASSERT_EQ(lines.size(), 1u) << run.err;
         EXPECT_NE(lines[0].find(c.message), std::string::npos) << lines[0];
+        EXPECT_TRUE(run.events("launch").empty()) << "refused before the book was opened";
     }
+}
+
+TEST_F(PlayerCli, HelpGoesToStandardOutput) {
+    ProgramOutput run = runProgram({LUMEKO_PLAYER_BINARY, "--help"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    for (const char* word :
+         {"--headless", "--script", "--out DIR", "--verbose", ".obb", "exit status", "Esc exit"})
+        EXPECT_NE(run.out.find(word), std::string::npos) << word;
+}
+
+// Without a display (the tests run on SDL's offscreen driver) a window run stops at once.
+TEST_F(PlayerCli, AWindowWithoutADisplayStopsAtOnce) {
+    PlayerRun run = runPlayer({"--trace", path("trace.jsonl"), m_book.string()});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.errLines, std::vector<std::string>{"lumeko-player: no display; use --headless"});
+}
+
+// A book that opens but shows nothing fails as such, instead of a black run that ends with 0.
+TEST_F(PlayerCli, BooksWithoutAPlayablePageFail) {
+    struct Case {
+        const char* name;
+        std::string document;
+        std::string reason; // what the parenthesis says
+    };
+    const Case cases[] = {
+        {"empty", "", "book.xml: No document element found"},
+        {"truncated", "<?xml version=\"1.0\"?>\n<book version=\"2\"><pages><!-- cut off",
+         "book.xml: Error parsing comment"},
+        {"web page", "<!DOCTYPE html>\n<html><body><p>a page</body></html>\n",
+         "book.xml: Start-end tags mismatch"},
+        {"no pages", "<book version=\"2\" width=\"1024\" height=\"768\"><pages/></book>",
+         "book.xml: no \"book\" element with pages"},
+        {"no book", "<html><body/></html>", "book.xml: no \"book\" element with pages"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string folder = path(c.name);
+        fs::create_directories(folder);
+        std::ofstream(folder + "/book.xml") << c.document;
+        PlayerRun run = play(folder, {"--screenshot", path("black.png")});
+        EXPECT_EQ(run.status, 1);
+        const std::string expected = "no page could be built (" + c.reason + ")";
+        EXPECT_EQ(run.errLines, std::vector<std::string>{"lumeko-player: cannot play the book: " + expected});
+        auto launches = run.events("launch");
+        ASSERT_FALSE(launches.empty());
+        EXPECT_EQ((*launches.back())["phase"].text, "failed");
+        EXPECT_EQ((*launches.back())["reason"].text, expected);
+        EXPECT_TRUE(run.events("page").empty());
+        EXPECT_FALSE(fs::exists(path("black.png"))) << "no screenshot of nothing";
+    }
+}
+
+// Standard error has the warnings an author must act on, each once and on one line whatever the
+// book's file names hold, and not the host's debug log, which --verbose adds.
+TEST_F(PlayerCli, StandardErrorTellsTheAuthorWhatToFix) {
+    const std::string book = path("broken") + "/";
+    fs::create_directories(book);
+    ASSERT_TRUE(writePng(book + "dot.png", 8, 8, 200, 40, 40));
+    std::ofstream(book + "bad.png") << "not a picture";
+    std::ofstream(book + "bad.wav") << "not a sound";
+    std::ofstream(book + "book.xml")
+        << R"(<book version="2.0" width="1024" height="768" orientation="landscape">
+  <pages><page pagenumber="0"><layers><layer><objects>
+    <object type="image" id="1" file="bad.png" x="100" y="100" originWidth="8" originHeight="8"/>
+    <object type="image" id="2" file="gone&#10;[BookParser] forged.png" x="200" y="100" originWidth="8" originHeight="8"/>
+    <object type="image" id="3" file="dot.png" x="300" y="100" originWidth="8" originHeight="8">
+      <actions>
+        <action type="sound" trigger="7" file="bad.wav"/>
+        <action type="sound" trigger="7" file="missing.wav"/>
+      </actions>
+    </object>
+    <object type="image" id="4" file="bad.png" x="400" y="100" originWidth="8" originHeight="8"/>
+  </objects></layer></layers></page></pages>
+</book>)";
+    PlayerRun run = play(book, {"--frames", "5"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.errLines,
+              (std::vector<std::string>{
+                  "lumeko-player: warning: picture " + book + "bad.png does not decode",
+                  "lumeko-player: warning: file not found: " + book + "gone\\n[BookParser] forged.png",
+                  "lumeko-player: warning: sound does not decode: " + book + "bad.wav",
+                  "lumeko-player: warning: file not found: " + book + "missing.wav",
+              }));
+    EXPECT_TRUE(run.hasLog("NodeFactory", "!! Warning - not found sprite from file name : bad.png"));
+
+    PlayerRun verbose = play(book, {"--frames", "5", "--verbose"});
+    EXPECT_EQ(verbose.status, 0);
+    auto has = [&](const std::string& line) {
+        return std::find(verbose.errLines.begin(), verbose.errLines.end(), line) != verbose.errLines.end();
+    };
+    EXPECT_TRUE(has("[BookParser] No error")) << verbose.err;
+    EXPECT_TRUE(has("[NodeFactory] !! Warning - not found sprite from file name : bad.png")) << verbose.err;
+    EXPECT_TRUE(has("[FileUtils] file not found: " + book + "gone\\n[BookParser] forged.png")) << verbose.err;
+}
+
+// Ctrl-C or a SIGTERM ends a headless run as its end would: the trace complete, the screenshot
+// written, and the signal in the status.
+TEST_F(PlayerCli, SignalsEndAHeadlessRunCleanly) {
+    for (int signal : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(signal);
+        const std::string shot = path("stopped-" + std::to_string(signal) + ".png");
+        bool sent = false;
+        ProgramOutput output =
+            runProgram({LUMEKO_PLAYER_BINARY, "--headless", "--trace", "-", "--storage", path("storage"),
+                        "--frames", "100000000", "--screenshot", shot, m_book.string()},
+                       [&](pid_t pid, const std::string& out) {
+                           // Once the book plays.
+                           if (!sent && out.find("\"phase\":\"shown\"") != std::string::npos) {
+                               sent = true;
+                               kill(pid, signal);
+                           }
+                       });
+        EXPECT_EQ(output.status, 128 + signal) << output.err;
+        EXPECT_EQ(output.err, "");
+        bool valid = true;
+        std::vector<JsonValue> trace = readTrace(output.out, {"t", "frame", "ev"}, valid);
+        EXPECT_TRUE(valid);
+        ASSERT_FALSE(trace.empty());
+        EXPECT_EQ(trace.back()["message"].text,
+                  signal == SIGINT ? "stopped by SIGINT" : "stopped by SIGTERM");
+        int width = 0, height = 0;
+        EXPECT_TRUE(pngSize(shot, width, height));
+    }
+}
+
+TEST_F(PlayerCli, RelativeScreenshotsGoIntoTheOutFolder) {
+    { std::ofstream(path("shots.txt")) << "wait 0.1\nscreenshot early.png\nwait 0.1\n"; }
+    PlayerRun run = play(m_book.string(), {"--script", path("shots.txt"), "--screenshot", "last.png", "--out",
+                                           path("out/pictures")});
+    ASSERT_EQ(run.status, 0) << run.err;
+    int width = 0, height = 0;
+    EXPECT_TRUE(pngSize(path("out/pictures/early.png"), width, height));
+    EXPECT_TRUE(pngSize(path("out/pictures/last.png"), width, height));
+    EXPECT_TRUE(run.hasLog("lumeko-player", "screenshot " + path("out/pictures/early.png")));
 }

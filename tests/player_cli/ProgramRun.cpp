@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <poll.h>
 #include <spawn.h>
 #include <sstream>
@@ -12,8 +13,9 @@ extern char** environ;
 
 namespace {
 
-// Reads both pipes until the program has closed them.
-void drain(int outFd, int errFd, std::string& out, std::string& err) {
+// Reads both pipes until the program has closed them; `watch` sees standard output as it grows.
+void drain(int outFd, int errFd, std::string& out, std::string& err,
+           const std::function<void(const std::string&)>& watch) {
     pollfd fds[2] = {{outFd, POLLIN, 0}, {errFd, POLLIN, 0}};
     std::string* sinks[2] = {&out, &err};
     int open = 2;
@@ -25,6 +27,7 @@ void drain(int outFd, int errFd, std::string& out, std::string& err) {
             ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
             if (n > 0) {
                 sinks[i]->append(buffer, size_t(n));
+                if (i == 0 && watch) watch(out);
             } else {
                 close(fds[i].fd);
                 fds[i].fd = -1;
@@ -36,7 +39,7 @@ void drain(int outFd, int errFd, std::string& out, std::string& err) {
 
 } // namespace
 
-ProgramOutput runProgram(std::vector<std::string> args) {
+ProgramOutput runProgram(std::vector<std::string> args, const OutputWatch& watch) {
     ProgramOutput result;
     int outPipe[2], errPipe[2];
     if (args.empty() || pipe(outPipe) != 0 || pipe(errPipe) != 0) return result;
@@ -60,7 +63,9 @@ ProgramOutput runProgram(std::vector<std::string> args) {
         close(errPipe[0]);
         return result;
     }
-    drain(outPipe[0], errPipe[0], result.out, result.err);
+    drain(outPipe[0], errPipe[0], result.out, result.err, [&](const std::string& out) {
+        if (watch) watch(pid, out);
+    });
     int status = 0;
     waitpid(pid, &status, 0);
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);

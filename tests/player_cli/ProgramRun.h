@@ -2,8 +2,10 @@
 
 #include "JsonLine.h"
 
+#include <functional>
 #include <initializer_list>
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 // What a finished program left behind.
@@ -13,9 +15,12 @@ struct ProgramOutput {
     std::string out, err;
 };
 
+// Sees the running program's standard output each time it grows (to signal it at some point).
+using OutputWatch = std::function<void(pid_t pid, const std::string& outSoFar)>;
+
 // Runs the program at args[0] with args as its argument vector, both pipes drained at once so
 // that a full one never stalls it.
-ProgramOutput runProgram(std::vector<std::string> args);
+ProgramOutput runProgram(std::vector<std::string> args, const OutputWatch& watch = {});
 
 std::vector<std::string> splitLines(const std::string& text);
 

@@ -1,5 +1,7 @@
 #include "PlayerRun.h"
 
+#include "tests/support/TestFiles.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -29,12 +31,7 @@ const BrokenBook kBrokenBooks[] = {
 
 class BrokenBooks : public ::testing::TestWithParam<BrokenBook> {
   protected:
-    void SetUp() override {
-        m_dir = fs::temp_directory_path() /
-                ("lumeko-broken-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
-        fs::remove_all(m_dir);
-        fs::create_directories(m_dir);
-    }
+    void SetUp() override { m_dir = scratchFolder("broken-" + std::to_string(counter++)); }
     void TearDown() override {
         if (!HasFailure()) fs::remove_all(m_dir);
     }

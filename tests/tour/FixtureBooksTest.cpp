@@ -1,5 +1,7 @@
 #include "PlayerRun.h"
 
+#include "tests/support/TestFiles.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -20,9 +22,7 @@ class FixtureBook : public ::testing::Test {
   protected:
     void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        m_dir = fs::temp_directory_path() / ("lumeko-tour-" + std::to_string(getpid()) + "-" + info->name());
-        fs::remove_all(m_dir);
-        fs::create_directories(m_dir);
+        m_dir = scratchFolder(std::string("fixture-") + info->name());
     }
     void TearDown() override {
         if (!HasFailure()) fs::remove_all(m_dir);
@@ -105,6 +105,33 @@ TEST_F(FixtureBook, SwipesNeedMoreThan1500PointsPerSecond) {
             if (!run.startedTriggers(4, trigger).empty()) offered.push_back(trigger);
         EXPECT_EQ(offered, c.offered);
     }
+}
+
+// Two fingers that move in the same frames reach the page as one event per frame, as a device
+// sends them, so each finger's move is measured over the frame and both swipe.
+TEST_F(FixtureBook, TwoFingersSwipingInOneFrameBothSwipe) {
+    PlayerRun run = play("touch_rules", "wait 0.2\ndown 1 750 384\ndown 2 750 640\nframes 1\n"
+                                        "move 1 800 384\nmove 2 800 640\nframes 1\n"
+                                        "move 1 850 384\nmove 2 850 640\nframes 1\n"
+                                        "up 1 850 384\nup 2 850 640\nwait 0.3\n");
+    for (int tag : {4, 5}) {
+        SCOPED_TRACE("pad " + std::to_string(tag));
+        EXPECT_FALSE(run.startedTriggers(tag, 42).empty()) << "a swipe to the right";
+        EXPECT_FALSE(run.startedTriggers(tag, 40).empty()) << "a swipe";
+    }
+}
+
+// The script starts once the first page is on screen: a tap at its time 0 finds the page's objects.
+TEST_F(FixtureBook, ATapAtTimeZeroReachesItsObject) {
+    PlayerRun run = play("touch_rules", "tap 200 384\nwait 0.3\n");
+    const auto taps = run.startedTriggers(2, 30);
+    ASSERT_EQ(taps.size(), 1u);
+    int shown = -1;
+    for (const JsonValue* e : run.events("page"))
+        if ((*e)["phase"].text == "shown" && shown < 0) shown = frameOf(e);
+    EXPECT_EQ(shown, 0);
+    // Pressed in the frame after the page was shown, lifted in the next.
+    EXPECT_EQ(frameOf(taps[0]), shown + 2);
 }
 
 TEST_F(FixtureBook, StateChangesChainActionsOneAfterTheOther) {

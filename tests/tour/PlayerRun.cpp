@@ -21,8 +21,8 @@ PlayerRun PlayerRun::play(const std::string& book, const std::string& script, co
     PlayerRun run;
     const std::string scriptPath = workDir + "/input.script";
     std::ofstream(scriptPath) << script;
-    std::vector<std::string> args = {LUMEKO_PLAYER_BINARY, "--headless",         "--trace",  "-",
-                                     "--storage",          workDir + "/storage", "--script", scriptPath};
+    std::vector<std::string> args = {LUMEKO_PLAYER_BINARY, "--headless", "--trace", "-",        "--storage",
+                                     workDir + "/storage", "--out",      workDir,   "--script", scriptPath};
     args.insert(args.end(), options.begin(), options.end());
     args.push_back(book);
     ProgramOutput output = runProgram(std::move(args));

@@ -13,7 +13,7 @@ struct PlayerRun {
     bool traceValid = true;
 
     // Plays `book` headless with the script text and any further options; the trace goes to
-    // standard output.
+    // standard output, screenshots with relative paths into `workDir`.
     static PlayerRun play(const std::string& book, const std::string& script, const std::string& workDir,
                           const std::vector<std::string>& options = {});
 

@@ -1,5 +1,7 @@
 #include "PlayerRun.h"
 
+#include "tests/support/TestFiles.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -19,21 +21,17 @@ struct Tour {
 
     Screenshot shot(const std::string& name) const {
         Screenshot s;
-        EXPECT_TRUE(s.load((dir / ("lumeko-tour-" + name + ".png")).string())) << name;
+        EXPECT_TRUE(s.load((dir / ("tour-" + name + ".png")).string())) << name;
         return s;
     }
 };
 
-// The tour script with its screenshots written into `dir` instead of /tmp.
-std::string tourScriptInto(const fs::path& dir) {
+// The tour script as an author runs it.
+std::string tourScript() {
     std::ifstream in(std::string(LUMEKO_SOURCE_DIR) + "/books/sample/tour.script");
     std::stringstream text;
     text << in.rdbuf();
-    std::string script = text.str();
-    const std::string from = "/tmp/", to = dir.string() + "/";
-    for (size_t at = script.find(from); at != std::string::npos; at = script.find(from, at + to.size()))
-        script.replace(at, from.size(), to);
-    return script;
+    return text.str();
 }
 
 using States = std::vector<std::pair<int, int>>;
@@ -253,11 +251,9 @@ void checkVideoPlaceholderCoversTheTelevisionScreen(const Tour& tour) {
 // One run of the whole tour (it takes a while), checked page by page.
 TEST(SampleTour, PlaysThroughTheWholeBook) {
     Tour tour;
-    tour.dir = fs::temp_directory_path() / ("lumeko-sample-tour-" + std::to_string(getpid()));
-    fs::remove_all(tour.dir);
-    fs::create_directories(tour.dir);
-    tour.run = PlayerRun::play(std::string(LUMEKO_SOURCE_DIR) + "/books/sample", tourScriptInto(tour.dir),
-                               tour.dir.string());
+    tour.dir = scratchFolder("sample-tour");
+    tour.run =
+        PlayerRun::play(std::string(LUMEKO_SOURCE_DIR) + "/books/sample", tourScript(), tour.dir.string());
     {
         SCOPED_TRACE("PlaysFromTheFirstPageToTheLastAndBack");
         checkPlaysFromTheFirstPageToTheLastAndBack(tour);
