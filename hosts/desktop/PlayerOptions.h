@@ -20,7 +20,7 @@ struct PlayerOptions {
     std::string outDir;
     bool preview = false;
     bool showSensors = false; // paint the sensors' zones, which are invisible in play
-    bool verbose = false; // the host's debug log on standard error too
+    bool verbose = false;     // the host's debug log on standard error too
     bool help = false;
     std::string book;
 
