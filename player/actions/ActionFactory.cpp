@@ -24,6 +24,7 @@
 #include "player/actions/LumekoRotate.h"
 #include "player/actions/LumekoScale.h"
 #include "player/actions/MediaActionBuilder.h"
+#include "player/actions/PhysicsActionBuilder.h"
 #include "player/book/Book.h"
 #include "player/book/LumekoPage.h"
 #include "player/document/ActionProperties.h"
@@ -501,30 +502,32 @@ engine::Texture2D* ActionFactory::getTextureWithFileName(const char* name) {
     return MediaActionBuilder::getTextureWithFileName(name);
 }
 
-// --- kinds of the canvas, the physics motions, depth, the puzzle and the particles --------------
+// --- physics motions and depth ------------------------------------------------------------------
+
+FiniteTimeAction* ActionFactory::floatWithActionProperties(LumekoObject* target, ActionProperties* record) {
+    return PhysicsActionBuilder::floatWithActionProperties(target, record);
+}
+
+FiniteTimeAction* ActionFactory::swingWithActionProperties(LumekoObject* target, ActionProperties* record) {
+    return PhysicsActionBuilder::swingWithActionProperties(target, record);
+}
+
+FiniteTimeAction* ActionFactory::springWithActionProperties(LumekoObject* target, ActionProperties* record) {
+    return PhysicsActionBuilder::springWithActionProperties(target, record);
+}
+
+FiniteTimeAction* ActionFactory::setZdepthActionProperties(LumekoObject* target, ActionProperties* record) {
+    return PhysicsActionBuilder::setZdepthActionProperties(target, record);
+}
+
+// --- kinds of the canvas, the puzzle and the particles ------------------------------------------
 // These build nothing yet; the action then does nothing and the page plays on.
 
 FiniteTimeAction* ActionFactory::canvasWithActionProperties(LumekoObject*, ActionProperties*) {
     return nullptr;
 }
 
-FiniteTimeAction* ActionFactory::floatWithActionProperties(LumekoObject*, ActionProperties*) {
-    return nullptr;
-}
-
-FiniteTimeAction* ActionFactory::swingWithActionProperties(LumekoObject*, ActionProperties*) {
-    return nullptr;
-}
-
-FiniteTimeAction* ActionFactory::springWithActionProperties(LumekoObject*, ActionProperties*) {
-    return nullptr;
-}
-
 FiniteTimeAction* ActionFactory::bePuzzleActionProperties(LumekoObject*, ActionProperties*) {
-    return nullptr;
-}
-
-FiniteTimeAction* ActionFactory::setZdepthActionProperties(LumekoObject*, ActionProperties*) {
     return nullptr;
 }
 

@@ -70,18 +70,20 @@ class ActionFactory : public engine::Ref {
                                                                  ActionProperties* record);
     static engine::Texture2D* getTextureWithFileName(const char* name);
 
-    // --- kinds whose builders come later: they build nothing yet --------------------------------
-    static engine::FiniteTimeAction* canvasWithActionProperties(LumekoObject* target,
-                                                                ActionProperties* record);
+    // --- physics motions and depth (built by the physics builder) --------------------------------
     static engine::FiniteTimeAction* floatWithActionProperties(LumekoObject* target,
                                                                ActionProperties* record);
     static engine::FiniteTimeAction* swingWithActionProperties(LumekoObject* target,
                                                                ActionProperties* record);
     static engine::FiniteTimeAction* springWithActionProperties(LumekoObject* target,
                                                                 ActionProperties* record);
-    static engine::FiniteTimeAction* bePuzzleActionProperties(LumekoObject* target, ActionProperties* record);
     static engine::FiniteTimeAction* setZdepthActionProperties(LumekoObject* target,
                                                                ActionProperties* record);
+
+    // --- kinds whose builders come later: they build nothing yet --------------------------------
+    static engine::FiniteTimeAction* canvasWithActionProperties(LumekoObject* target,
+                                                                ActionProperties* record);
+    static engine::FiniteTimeAction* bePuzzleActionProperties(LumekoObject* target, ActionProperties* record);
     static engine::FiniteTimeAction* puzzlePieceAppearWidthActionProperties(LumekoObject* target,
                                                                             ActionProperties* record);
     static engine::FiniteTimeAction* actionReturnAppearPosition(LumekoObject* target,

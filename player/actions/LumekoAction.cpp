@@ -176,6 +176,10 @@ void LumekoAction::cleanUpAfterKind() {
     auto* sprite = dynamic_cast<LumekoSprite*>(m_targetObject);
     if (!sprite) return;
     switch (m_properties->type) {
+    case ActionTypeScale:
+        // The scaled picture gets a collision shape of its new size.
+        if (LumekoPage* page = sprite->getPage()) page->reSettingPolygonShapeAfterScale(sprite);
+        break;
     case ActionTypeWaddle:
         sprite->setWaddleNum(sprite->getWaddleNum() - 1);
         if (engine::Node* node = sprite->node()) node->setRotation(sprite->getBeforeWaddlAngle());

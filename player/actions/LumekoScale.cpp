@@ -1,6 +1,7 @@
 #include "player/actions/LumekoScale.h"
 
 #include "engine/scene/Node.h"
+#include "player/book/LumekoPage.h"
 #include "player/objects/LumekoSprite.h"
 #include "player/util/LumekoGeometry.h"
 
@@ -52,6 +53,9 @@ void LumekoScale::update(float t) {
     // Only the last update hands exactly 1: an overshooting ease goes past 1 in mid-flight.
     lastTime = t == 1.0f ? 0 : t;
     applyScale(t, dt);
+    // The collision shape grows and shrinks with the picture, frame by frame.
+    if (object && object->hasBody())
+        if (LumekoPage* page = object->getPage()) page->reSettingPolygonShapeAfterScale(object);
 }
 
 void LumekoScale::applyScale(float t, float dt) {

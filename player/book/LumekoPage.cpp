@@ -226,6 +226,8 @@ void LumekoPage::removeObjectWithTag(int tag, int ownerTag) {
         if (object->getTag() == tag && (ownerTag == -1 || object->getOwnerTag() == ownerTag))
             matching.push_back(object);
     for (const RefPtr<LumekoObject>& object : matching) {
+        // The body goes too: the world would go on moving a node that is gone.
+        if (auto* sprite = dynamic_cast<LumekoSprite*>(object.get())) removeBodyFromSprite(sprite);
         int layer = object->getLayer();
         if (Node* node = object->node(); node && layer >= 0 && layer < static_cast<int>(m_layers.size()))
             m_layers[layer]->removeChild(node, true);
@@ -283,9 +285,8 @@ void LumekoPage::enterStage() {
 
 void LumekoPage::enterTransitionFinished() {
     TraceHook::emit("page", {{"number", m_pageNumber}, {"phase", "shown"}});
-    if (m_physicsEnabled && m_physics &&
-        PageOrientationController::sharedController()->getCurrentDeviceOrientation() ==
-            PageOrientationPortraitUpsideDown)
+    if (livePhysics() && PageOrientationController::sharedController()->getCurrentDeviceOrientation() ==
+                             PageOrientationPortraitUpsideDown)
         m_physics->setGravity(Point(0, 0));
     if (m_listensToAccelerometer) Accelerometer::getInstance()->setDelegate(this);
     if (m_hasVideo) LumekoVideo::sharedManager()->addView();
@@ -371,9 +372,8 @@ void LumekoPage::didAccelerate(const Acceleration& acceleration) {
             m_accelerometerBusy = false;
         }
     }
-    if (m_physicsEnabled && m_physics && m_physics->world())
-        m_physics->setGravity(
-            Point(float(acceleration.x * m_gravity.x), float(acceleration.y * m_gravity.y)));
+    if (PagePhysics* physics = livePhysics())
+        physics->setGravity(Point(float(acceleration.x * m_gravity.x), float(acceleration.y * m_gravity.y)));
 }
 
 void LumekoPage::removeAllTouchId() {
@@ -388,22 +388,87 @@ void LumekoPage::removeAllTouchId() {
 
 // --- physics ------------------------------------------------------------------------------------
 
+PagePhysics* LumekoPage::livePhysics() const {
+    return m_physicsEnabled && m_physics && m_physics->world() ? m_physics.get() : nullptr;
+}
+
 b2World* LumekoPage::getWorld() const {
     return m_physics ? m_physics->world() : nullptr;
 }
 
 b2Body* LumekoPage::groundBody() {
-    if (!m_physicsEnabled || !m_physics) return nullptr;
-    return m_physics->groundBody();
+    PagePhysics* physics = livePhysics();
+    return physics ? physics->groundBody() : nullptr;
 }
 
-void LumekoPage::addEdgeToPhysicsWorldBoundary(const b2EdgeShape& edge, float friction, float restitution) {
-    if (!m_physicsEnabled || !m_physics) return;
-    m_physics->addEdge(edge, friction, restitution);
+bool LumekoPage::addEdgeToPhysicsWorldBoundary(const b2EdgeShape& edge, float friction, float restitution) {
+    PagePhysics* physics = livePhysics();
+    return physics && physics->addEdge(edge, friction, restitution);
+}
+
+b2Body* LumekoPage::addBodyToSprite(LumekoSprite* sprite) {
+    PagePhysics* physics = livePhysics();
+    return physics ? physics->addBodyToSprite(sprite) : nullptr;
+}
+
+b2Body* LumekoPage::addDampingBodyToSprite(LumekoSprite* sprite, float damping) {
+    PagePhysics* physics = livePhysics();
+    return physics ? physics->addDampingBodyToSprite(sprite, damping) : nullptr;
+}
+
+void LumekoPage::addJointToWorld(LumekoSprite* sprite, Point anchor) {
+    if (PagePhysics* physics = livePhysics()) physics->addJointToWorld(sprite, anchor);
+}
+
+void LumekoPage::addDistanceJointToSprite(LumekoSprite* sprite, float, float damping, float angularVelocity) {
+    if (PagePhysics* physics = livePhysics()) physics->addDistanceJointToSprite(sprite, damping, angularVelocity);
+}
+
+void LumekoPage::setAnglarVelocityWithSprite(LumekoSprite* sprite, float angularVelocity) {
+    if (PagePhysics* physics = livePhysics()) physics->setAnglarVelocityWithSprite(sprite, angularVelocity);
+}
+
+b2Body* LumekoPage::reSettingPolygonShape(LumekoSprite* sprite, float vx, float vy, bool shoot) {
+    PagePhysics* physics = livePhysics();
+    return physics ? physics->reSettingPolygonShape(sprite, vx, vy, shoot) : nullptr;
+}
+
+void LumekoPage::reSettingPolygonShape(LumekoSprite* sprite, Point anchor) {
+    if (PagePhysics* physics = livePhysics()) physics->reSettingPolygonShape(sprite, anchor);
+}
+
+void LumekoPage::reSettingPolygonShapeAfterScale(LumekoSprite* sprite) {
+    if (!sprite || !sprite->hasBody() || !livePhysics()) return;
+    if (!sprite->hasSpecificAction(ActionTypeSwing)) {
+        reSettingPolygonShape(sprite, 0, 0, false);
+    } else if (ActionProperties* swing = sprite->getRuningSpecificActionProperties(ActionTypeSwing)) {
+        reSettingPolygonShape(sprite, swing->anchor);
+    }
+}
+
+void LumekoPage::addMouseJointToSprite(LumekoSprite* sprite, Point finger, float factor) {
+    if (PagePhysics* physics = livePhysics()) physics->addMouseJointToSprite(sprite, finger, factor, m_gravity);
+}
+
+void LumekoPage::updateMouseJointOfSprite(LumekoSprite* sprite, Point finger) {
+    if (PagePhysics* physics = livePhysics()) physics->updateMouseJointOfSprite(sprite, finger);
+}
+
+void LumekoPage::removeMouseJointToSprite(LumekoSprite* sprite) {
+    if (PagePhysics* physics = livePhysics()) physics->removeMouseJointToSprite(sprite);
+}
+
+bool LumekoPage::hasMouseJoint(const LumekoSprite* sprite) const {
+    PagePhysics* physics = livePhysics();
+    return physics && physics->mouseJointOfSprite(sprite);
 }
 
 void LumekoPage::removeAllMouseJoint() {
-    if (m_physicsEnabled && m_physics) m_physics->removeAllMouseJoints();
+    if (PagePhysics* physics = livePhysics()) physics->removeAllMouseJoints();
+}
+
+void LumekoPage::removeBodyFromSprite(LumekoSprite* sprite) {
+    if (PagePhysics* physics = livePhysics()) physics->removeBodyFromSprite(sprite);
 }
 
 void LumekoPage::adoptPhysicsWorldBoundary(std::unique_ptr<PhysicsWorldBoundaryProperties> boundary) {

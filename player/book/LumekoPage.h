@@ -110,6 +110,8 @@ class LumekoPage : public LumekoObject, public engine::TouchDelegate, public eng
     void touchesCancelled(const std::vector<engine::Touch*>&) override {}
 
     // --- physics --------------------------------------------------------------------------------
+    // Every physics operation does nothing (and answers null) without physics or once the world
+    // was deleted; PagePhysics says what each does.
     bool isPhysicsEnabled() const { return m_physicsEnabled; }
     void setPhysicsEnabled(bool enabled) { m_physicsEnabled = enabled; }
     // Authored gravity in m/s^2, which tilting scales.
@@ -118,12 +120,30 @@ class LumekoPage : public LumekoObject, public engine::TouchDelegate, public eng
     // The world, or null (no physics, or the page was left).
     b2World* getWorld() const;
     PagePhysics* getPhysics() const { return m_physics.get(); }
-    // The static body at the origin holding the boundary; created on first request. Null without
-    // physics.
+    // The static body at the origin holding the boundary; created on first request.
     b2Body* groundBody();
-    void addEdgeToPhysicsWorldBoundary(const b2EdgeShape& edge, float friction, float restitution);
+    // False when the edge was left out (logged).
+    bool addEdgeToPhysicsWorldBoundary(const b2EdgeShape& edge, float friction, float restitution);
+    b2Body* addBodyToSprite(LumekoSprite* sprite);
+    b2Body* addDampingBodyToSprite(LumekoSprite* sprite, float damping);
+    // Anchors are normalised and measured from the top.
+    void addJointToWorld(LumekoSprite* sprite, engine::Point anchor);
+    // The elasticity plays no part: the springs are as soft as their frequency makes them.
+    void addDistanceJointToSprite(LumekoSprite* sprite, float elasticity, float damping, float angularVelocity);
+    void setAnglarVelocityWithSprite(LumekoSprite* sprite, float angularVelocity);
+    b2Body* reSettingPolygonShape(LumekoSprite* sprite, float vx, float vy, bool shoot);
+    void reSettingPolygonShape(LumekoSprite* sprite, engine::Point anchor);
+    // After the sprite's picture was scaled: a sprite with a swing is re-made around the anchor of
+    // the swing that may run in its state (none: left alone), any other is re-made in place.
+    void reSettingPolygonShapeAfterScale(LumekoSprite* sprite);
+    // The finger at a GL point; the pull is as strong as the authored gravity allows.
+    void addMouseJointToSprite(LumekoSprite* sprite, engine::Point finger, float factor);
+    void updateMouseJointOfSprite(LumekoSprite* sprite, engine::Point finger);
+    void removeMouseJointToSprite(LumekoSprite* sprite);
+    bool hasMouseJoint(const LumekoSprite* sprite) const;
     // Destroys every finger (mouse) joint of the world.
     void removeAllMouseJoint();
+    void removeBodyFromSprite(LumekoSprite* sprite);
     PhysicsWorldBoundaryProperties* getPhysicsWorldBoundary() const { return m_physicsWorldBoundary; }
     // Not owned: the page record owns the authored boundary.
     void setPhysicsWorldBoundary(PhysicsWorldBoundaryProperties* boundary) {
@@ -151,6 +171,8 @@ class LumekoPage : public LumekoObject, public engine::TouchDelegate, public eng
 
   private:
     void listAppend(int key, LumekoObject* object);
+    // The physics while the page simulates it and its world exists, else null.
+    PagePhysics* livePhysics() const;
 
     bool m_accelerometerBusy = false;
     engine::Layer* m_rootLayer = nullptr; // held by the scene

@@ -4,16 +4,28 @@
 #include "jni/bridge/HostBridge.h"
 #include "player/book/LumekoPage.h"
 #include "player/book/PagePhysics.h"
+#include "player/book/SpriteBodyShape.h"
 #include "player/document/PhysicsWorldBoundaryProperties.h"
 
 #include <box2d/box2d.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
 using namespace engine;
 
 namespace {
+// A vertex in metres, held within the world; one that is no number stays so and its edges are
+// left out.
+b2Vec2 boundaryVertex(float x, float y) {
+    auto metres = [](float points) {
+        float m = points / PagePhysics::kPointsPerMetre;
+        return std::isnan(m) ? m : std::clamp(m, -SpriteBodyShape::kFarthestCoordinate, SpriteBodyShape::kFarthestCoordinate);
+    };
+    return b2Vec2(metres(x), metres(y));
+}
+
 std::unique_ptr<PhysicsWorldBoundaryProperties> visibleAreaBoundary() {
     Director* director = Director::getInstance();
     Size visible = director->getVisibleSize();
@@ -39,8 +51,7 @@ std::vector<b2Vec2> circleVertices(float radius) {
     float cx = window.width * 0.5f, cy = window.height * 0.5f;
     for (int i = 0; i < kSegments; ++i) {
         float a = 2.0f * b2_pi * float(i) / kSegments;
-        vertices.emplace_back((cx + radius * std::cos(a)) / PagePhysics::kPointsPerMetre,
-                              (cy + radius * std::sin(a)) / PagePhysics::kPointsPerMetre);
+        vertices.push_back(boundaryVertex(cx + radius * std::cos(a), cy + radius * std::sin(a)));
     }
     return vertices;
 }
@@ -58,17 +69,19 @@ void PhysicsFactory::buildPhysicsWorldBoundary(LumekoPage* page) {
         vertices.reserve(count);
         for (size_t j = 0; j < count; ++j) {
             const Point& p = props->points[count - 1 - j]->position;
-            vertices.emplace_back(p.x / PagePhysics::kPointsPerMetre, p.y / PagePhysics::kPointsPerMetre);
+            vertices.push_back(boundaryVertex(p.x, p.y));
         }
     }
     size_t n = vertices.size();
-    if (n < 2) {
-        printDebugLogJNI("PhysicsFactory", "physics boundary with fewer than two vertices: no walls built");
+    if (n < 3) {
+        printDebugLogJNI("PhysicsFactory", "physics boundary with fewer than three vertices: no walls built");
         return;
     }
+    size_t built = 0;
     for (size_t k = 0; k < n; ++k) {
         b2EdgeShape edge;
         edge.SetTwoSided(vertices[k], vertices[(k + 1) % n]);
-        page->addEdgeToPhysicsWorldBoundary(edge, props->friction, props->restitution);
+        built += page->addEdgeToPhysicsWorldBoundary(edge, props->friction, props->restitution);
     }
+    if (built == 0) printDebugLogJNI("PhysicsFactory", "physics boundary has no usable edge: no walls built");
 }

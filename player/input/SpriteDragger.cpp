@@ -3,7 +3,6 @@
 #include "engine/input/Touch.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Sprite.h"
-#include "jni/bridge/HostBridge.h"
 #include "player/book/Book.h"
 #include "player/book/LumekoPage.h"
 #include "player/book/TraceHook.h"
@@ -153,7 +152,7 @@ void SpriteDragger::endDragging(ActionProperties*) {
 void SpriteDragger::activateDragActionWithInfo(int trigger, ActionProperties* action, Touch* touch) {
     if (!action) return;
     if (m_sprite.hasBody()) {
-        refuseBodyDrag();
+        dragBody(trigger, action, touch);
         return;
     }
     if (isRelease(trigger) && !(glideVelocity == Point())) {
@@ -341,10 +340,74 @@ void SpriteDragger::arriveInState(int nextState) {
         m_sprite.deleteTouchId(nullptr);
 }
 
-void SpriteDragger::refuseBodyDrag() {
-    if (m_bodyDragLogged) return;
-    m_bodyDragLogged = true;
-    printDebugLogJNI("SpriteDragger", ("sprite " + std::to_string(m_sprite.getTag()) +
-                                       " has a physics body; dragging it is not handled yet")
-                                          .c_str());
+// --- bodies -----------------------------------------------------------------------------------
+
+void SpriteDragger::dragBody(int trigger, ActionProperties* action, Touch* touch) {
+    LumekoPage* page = m_sprite.getPage();
+    if (!page || !touch) return;
+    const bool pulling = m_pullingTouch == touch && page->hasMouseJoint(&m_sprite);
+    switch (trigger) {
+    case TriggerTouchBegan:
+        // The touch-down is offered more than once; its later offers only move the pull.
+        if (pulling) {
+            page->updateMouseJointOfSprite(&m_sprite, touch->getLocation());
+        } else if (m_sprite.hasTouchId(touch) && !page->hasMouseJoint(&m_sprite)) {
+            float factor = action->type == ActionTypeSpring ? action->elasticity : 0;
+            page->addMouseJointToSprite(&m_sprite, touch->getLocation(), factor);
+            if (page->hasMouseJoint(&m_sprite)) m_pullingTouch = touch;
+        }
+        break;
+    case TriggerTouchMoved:
+        if (pulling) pullBody(action, touch);
+        break;
+    case TriggerReleasedOn:
+        if (pulling) letGo();
+        break;
+    case TriggerReleasedAway:
+    case TriggerTouchEnded:
+        // Only the release of the pulling finger lets go: another finger lifted anywhere on the
+        // page is offered "released away" too.
+        if (!pulling) break;
+        letGo();
+        if (action->shootableType == kShootOnRelease || action->shootableType == kShootOnReleaseOrLeaving) shoot();
+        break;
+    default:
+        break;
+    }
+}
+
+void SpriteDragger::pullBody(ActionProperties* action, Touch* touch) {
+    const Point finger = touch->getLocation();
+    if (m_sprite.isRunableSpecificAction(ActionTypeSpring) && isExceedSpring(action)) {
+        const int kind = action->shootableType;
+        const bool inside = m_sprite.containsTouchLocation(touch);
+        const bool shoots = kind == kShootPastReach ||
+                            (!inside && (kind == kShootOnLeaving || kind == kShootOnReleaseOrLeaving));
+        if (shoots || kind == kShootNever) {
+            letGo();
+            m_sprite.deleteTouchId(touch);
+            if (shoots) shoot();
+        }
+    }
+    // Nothing moves once the pull was let go.
+    if (LumekoPage* page = m_sprite.getPage()) page->updateMouseJointOfSprite(&m_sprite, finger);
+}
+
+void SpriteDragger::letGo() {
+    m_pullingTouch = nullptr;
+    if (LumekoPage* page = m_sprite.getPage()) page->removeMouseJointToSprite(&m_sprite);
+}
+
+void SpriteDragger::shoot() {
+    Node* node = m_sprite.node();
+    LumekoPage* page = m_sprite.getPage();
+    if (!node || !page) return;
+    // Half the pull vector, from the sprite back to its spring's rest position.
+    const Point v = (springStartPosition - node->getPosition()) * 0.5f;
+    page->reSettingPolygonShape(&m_sprite, v.x, v.y, true);
+}
+
+void SpriteDragger::touchDropped(Touch* touch) {
+    if (!m_pullingTouch || (touch && touch != m_pullingTouch)) return;
+    letGo();
 }

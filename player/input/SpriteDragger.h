@@ -23,13 +23,21 @@ class SpriteDragger {
     static constexpr int kMagnetic = 2;
     static constexpr int kMagneticFreeze = 3;
     static constexpr int kFreeze = 4;
+    // When a pulled spring shoots (the drag record's `shootableType`).
+    static constexpr int kShootNever = 0;
+    static constexpr int kShootOnReleaseOrLeaving = 1;
+    static constexpr int kShootOnRelease = 2;
+    static constexpr int kShootOnLeaving = 3;
+    static constexpr int kShootPastReach = 4;
 
     explicit SpriteDragger(LumekoSprite& sprite);
 
     // Start of every activation of the sprite's actions.
     void startDragging();
     // One drag step for one drag record; the touch may be null (releases offered without one).
-    // A sprite with a physics body is not moved here; that is logged once per sprite.
+    // A sprite with a physics body is pulled through the page's finger joint instead, by one
+    // finger: the held finger that touches down first pulls, the others change nothing; a pulled
+    // spring lets go and may be shot (half the pull vector) as its record's shootable type says.
     void activateDragActionWithInfo(int trigger, ActionProperties* action, engine::Touch* touch);
     // Area and margin handling of one drag step.
     void constraintDrag(int trigger, ActionProperties* action, engine::Touch* touch, LumekoObject* target);
@@ -43,6 +51,8 @@ class SpriteDragger {
     void setOverArea(ActionProperties* action);
     void setSpringStartPosition();
     bool isExceedSpring(ActionProperties* action) const;
+    // The sprite no longer holds the touch (null: any touch): the finger joint it pulled goes.
+    void touchDropped(engine::Touch* touch);
     // One frame of the glide of a released sprite; the page scene's tick calls it.
     void glideStep(float dt);
 
@@ -79,8 +89,13 @@ class SpriteDragger {
     void recordPinch(float distance, float angle, engine::Point centre, engine::Point touchPoint);
     // The glide has brought the sprite home: it takes the drag record's next state.
     void arriveInState(int nextState);
-    void refuseBodyDrag();
+    // The body branch: trigger by trigger, through the page's finger joint.
+    void dragBody(int trigger, ActionProperties* action, engine::Touch* touch);
+    void pullBody(ActionProperties* action, engine::Touch* touch);
+    void letGo();
+    void shoot();
 
     LumekoSprite& m_sprite;
-    bool m_bodyDragLogged = false;
+    // The finger pulling the body through the page's finger joint; identity only, never read.
+    engine::Touch* m_pullingTouch = nullptr;
 };

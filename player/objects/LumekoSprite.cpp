@@ -14,8 +14,6 @@
 #include "player/document/ActionProperties.h"
 #include "player/input/SpriteDragger.h"
 
-#include <box2d/box2d.h>
-
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -206,17 +204,6 @@ bool LumekoSprite::isDragRecordActive(const ActionProperties* action) const {
     return bookVersion() <= kLastStatelessDragVersion;
 }
 
-void LumekoSprite::spinBody(float angularVelocity) {
-    LumekoPage* page = getPage();
-    b2World* world = page && page->isPhysicsEnabled() ? page->getWorld() : nullptr;
-    if (!world || !node()) return;
-    for (b2Body* body = world->GetBodyList(); body; body = body->GetNext()) {
-        if (reinterpret_cast<Node*>(body->GetUserData().pointer) != node()) continue;
-        body->SetAngularVelocity(angularVelocity);
-        return;
-    }
-}
-
 void LumekoSprite::setOverAreasOfRunnableDrags() {
     // A restricted area is the one that counts; the areas after it are not looked at.
     for (ActionProperties* a : std::vector<ActionProperties*>(m_actions)) {
@@ -241,7 +228,8 @@ bool LumekoSprite::activateActionsWithInfo(int trigger, Touch* touch) {
     int matched = 0;
     std::vector<RefPtr<LumekoAction>> actionsToRun;
     for (ActionProperties* a : std::vector<ActionProperties*>(m_actions)) {
-        if (a->type == ActionTypeSpring && a->areStatesAndTriggerMatched(this, trigger)) spinBody(a->torque);
+        if (a->type == ActionTypeSpring && a->areStatesAndTriggerMatched(this, trigger) && getPage())
+            getPage()->setAnglarVelocityWithSprite(this, a->torque);
         if (a->isRunning) {
             if (a->willDoType == 4 && a->trigger == trigger)
                 stopAllActions();
@@ -312,6 +300,9 @@ void LumekoSprite::deleteTouchId(Touch* touch) {
         m_touches.clear();
     else
         m_touches.erase(std::remove(m_touches.begin(), m_touches.end(), touch), m_touches.end());
+    // A body stays pulled only by a finger the sprite still holds (a cancelled touch offers no
+    // release).
+    if (!hasTouchId(touch)) dragger().touchDropped(touch);
     if (!m_touches.empty()) return;
 
     RefPtr<LumekoSprite> keepAlive(this);

@@ -13,6 +13,7 @@ class Sprite;
 class Touch;
 } // namespace engine
 
+class b2Body;
 class ActionList;
 class LumekoAction;
 class SpriteDragger;
@@ -93,6 +94,12 @@ class LumekoSprite : public LumekoObject {
     // Fires the page-appeared trigger.
     void pageDidAppear() override;
 
+    // --- physics --------------------------------------------------------------------------------
+    // The body the page's physics made for the sprite, or null; the world owns it, and the
+    // page's physics sets and clears it.
+    b2Body* getBody() const { return m_body; }
+    void setBody(b2Body* body) { m_body = body; }
+
     // --- touches and sensors --------------------------------------------------------------------
     std::vector<engine::Touch*>& getTouches() { return m_touches; }
     const std::vector<engine::Touch*>& getTouches() const { return m_touches; }
@@ -114,7 +121,6 @@ class LumekoSprite : public LumekoObject {
     void setOverAreasOfRunnableDrags();
     ActionProperties* firstRestrictedDrag() const;
     bool isDragRecordActive(const ActionProperties* action) const;
-    void spinBody(float angularVelocity);
     void buildAlphaMap();
     bool isGlidingGently(const ActionProperties* drag) const;
 
@@ -136,4 +142,5 @@ class LumekoSprite : public LumekoObject {
     int m_columns = 0;
     int m_rows = 0;
     std::unique_ptr<SpriteDragger> m_dragger;
+    b2Body* m_body = nullptr;
 };

@@ -293,7 +293,8 @@ TEST_F(PageTest, ACircleBoundaryIsAClosedRingOf32EdgesAroundTheWindowCentre) {
         float radius;
         size_t edges;
     };
-    for (const Case& c : {Case{200, 32}, Case{1, 32}, Case{0, 0}, Case{-40, 0}}) {
+    // A ring of 1 point has edges shorter than 0.01 m: no usable edge.
+    for (const Case& c : {Case{200, 32}, Case{10, 32}, Case{1, 0}, Case{0, 0}, Case{-40, 0}}) {
         SCOPED_TRACE(c.radius);
         makePage(true);
         host.clearCalls();

@@ -4,15 +4,6 @@
 
 using namespace engine;
 
-namespace {
-int dragLogLines(const RecordingHostBackend& host) {
-    int n = 0;
-    for (const auto& call : host.calls())
-        if (call.name == "printDebugLog" && !call.args.empty() && call.args[0] == "SpriteDragger") ++n;
-    return n;
-}
-} // namespace
-
 // A drag as the book document writes it: no area, no margin.
 TEST_F(DragTest, BookDragFollowsTheFingerExactlyAndNeverGlidesOrFreezes) {
     ActionProperties* drag = dragRecord();
@@ -71,14 +62,15 @@ TEST_F(DragTest, DragOfAnotherTargetMovesTheDraggingSpriteFromTheTargetsPlace) {
     EXPECT_EQ(position(), Point(510, 505)) << "a missing target moves nothing";
 }
 
-TEST_F(DragTest, SpriteWithABodyIsNotMovedAndSaysSoOnce) {
+TEST_F(DragTest, ASpriteWithABodyIsLeftToItsBodyAndNotMovedByTheFinger) {
+    // The page simulates no physics: there is no finger joint to pull with either.
     sprite->setHasBody(true);
     ActionProperties* drag = dragRecord();
     Touch* finger = press(Point(200, 300));
+    activate(TriggerTouchBegan, drag, finger);
     dragTo(finger, Point(250, 300), drag);
     dragTo(finger, Point(300, 300), drag);
     EXPECT_EQ(position(), Point(200, 300));
-    EXPECT_EQ(dragLogLines(host), 1);
 }
 
 TEST_F(DragTest, SpringIsExceededOnlyBeyondItsElasticity) {
