@@ -41,21 +41,23 @@ FiniteTimeAction* physicsMotion(LumekoObject* target, ActionProperties* record, 
 }
 } // namespace
 
-FiniteTimeAction* PhysicsActionBuilder::floatWithActionProperties(LumekoObject* target, ActionProperties* record) {
+FiniteTimeAction* PhysicsActionBuilder::floatWithActionProperties(LumekoObject* target,
+                                                                  ActionProperties* record) {
     return physicsMotion(target, record, [](LumekoPage* page, LumekoSprite* sprite, ActionProperties*) {
         page->removeBodyFromSprite(sprite);
         page->addBodyToSprite(sprite);
     });
 }
 
-FiniteTimeAction* PhysicsActionBuilder::swingWithActionProperties(LumekoObject* target, ActionProperties* record) {
+FiniteTimeAction* PhysicsActionBuilder::swingWithActionProperties(LumekoObject* target,
+                                                                  ActionProperties* record) {
     return physicsMotion(target, record, [](LumekoPage* page, LumekoSprite* sprite, ActionProperties* r) {
         page->addJointToWorld(sprite, r->anchor);
     });
 }
 
 FiniteTimeAction* PhysicsActionBuilder::springWithActionProperties(LumekoObject* target,
-                                                                    ActionProperties* record) {
+                                                                   ActionProperties* record) {
     return physicsMotion(target, record, [](LumekoPage* page, LumekoSprite* sprite, ActionProperties* r) {
         sprite->dragger().setSpringStartPosition();
         page->removeBodyFromSprite(sprite);
@@ -64,7 +66,8 @@ FiniteTimeAction* PhysicsActionBuilder::springWithActionProperties(LumekoObject*
     });
 }
 
-FiniteTimeAction* PhysicsActionBuilder::setZdepthActionProperties(LumekoObject* target, ActionProperties* record) {
+FiniteTimeAction* PhysicsActionBuilder::setZdepthActionProperties(LumekoObject* target,
+                                                                  ActionProperties* record) {
     if (!target || !record || target->getParentTag() != -1) return nullptr;
     engine::RefPtr<LumekoObject> object(target);
     return engine::CallFuncN::create([object, record](engine::Node*) {

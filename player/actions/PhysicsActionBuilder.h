@@ -15,10 +15,14 @@ class LumekoObject;
 // page without physics. Keeps no state.
 class PhysicsActionBuilder {
   public:
-    static engine::FiniteTimeAction* floatWithActionProperties(LumekoObject* target, ActionProperties* record);
-    static engine::FiniteTimeAction* swingWithActionProperties(LumekoObject* target, ActionProperties* record);
-    static engine::FiniteTimeAction* springWithActionProperties(LumekoObject* target, ActionProperties* record);
+    static engine::FiniteTimeAction* floatWithActionProperties(LumekoObject* target,
+                                                               ActionProperties* record);
+    static engine::FiniteTimeAction* swingWithActionProperties(LumekoObject* target,
+                                                               ActionProperties* record);
+    static engine::FiniteTimeAction* springWithActionProperties(LumekoObject* target,
+                                                                ActionProperties* record);
     // The depth becomes the record's `addZdepthValue` (it replaces the depth); the node is sorted
     // among its siblings and the page's touch order follows.
-    static engine::FiniteTimeAction* setZdepthActionProperties(LumekoObject* target, ActionProperties* record);
+    static engine::FiniteTimeAction* setZdepthActionProperties(LumekoObject* target,
+                                                               ActionProperties* record);
 };

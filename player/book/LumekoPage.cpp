@@ -421,7 +421,8 @@ void LumekoPage::addJointToWorld(LumekoSprite* sprite, Point anchor) {
 }
 
 void LumekoPage::addDistanceJointToSprite(LumekoSprite* sprite, float, float damping, float angularVelocity) {
-    if (PagePhysics* physics = livePhysics()) physics->addDistanceJointToSprite(sprite, damping, angularVelocity);
+    if (PagePhysics* physics = livePhysics())
+        physics->addDistanceJointToSprite(sprite, damping, angularVelocity);
 }
 
 void LumekoPage::setAnglarVelocityWithSprite(LumekoSprite* sprite, float angularVelocity) {
@@ -447,7 +448,8 @@ void LumekoPage::reSettingPolygonShapeAfterScale(LumekoSprite* sprite) {
 }
 
 void LumekoPage::addMouseJointToSprite(LumekoSprite* sprite, Point finger, float factor) {
-    if (PagePhysics* physics = livePhysics()) physics->addMouseJointToSprite(sprite, finger, factor, m_gravity);
+    if (PagePhysics* physics = livePhysics())
+        physics->addMouseJointToSprite(sprite, finger, factor, m_gravity);
 }
 
 void LumekoPage::updateMouseJointOfSprite(LumekoSprite* sprite, Point finger) {

@@ -129,7 +129,8 @@ class LumekoPage : public LumekoObject, public engine::TouchDelegate, public eng
     // Anchors are normalised and measured from the top.
     void addJointToWorld(LumekoSprite* sprite, engine::Point anchor);
     // The elasticity plays no part: the springs are as soft as their frequency makes them.
-    void addDistanceJointToSprite(LumekoSprite* sprite, float elasticity, float damping, float angularVelocity);
+    void addDistanceJointToSprite(LumekoSprite* sprite, float elasticity, float damping,
+                                  float angularVelocity);
     void setAnglarVelocityWithSprite(LumekoSprite* sprite, float angularVelocity);
     b2Body* reSettingPolygonShape(LumekoSprite* sprite, float vx, float vy, bool shoot);
     void reSettingPolygonShape(LumekoSprite* sprite, engine::Point anchor);

@@ -263,9 +263,13 @@ b2Body* PagePhysics::createBody(LumekoSprite* sprite, const BodyPlan& plan) {
 b2Body* PagePhysics::newSpriteBody(LumekoSprite* sprite, BodyKind kind, float damping) {
     if (!m_world || !sprite || !sprite->node()) return nullptr;
     if (b2Body* body = bodyOfSprite(sprite)) return body;
-    // The body turns about the picture's centre, so the picture is centred on it first.
+    // The body turns about the picture's centre, so the picture is centred on it first (where a
+    // scale that is no number leaves no place to keep, it keeps the one it has).
+    Node* node = sprite->node();
+    const Point before = node->getPosition();
     sprite->setHasBody(true);
     sprite->setNodeAnchorPoint(Point(0.5f, 0.5f), true);
+    if (std::isnan(node->getPositionX()) || std::isnan(node->getPositionY())) node->setPosition(before);
     BodyPlan plan;
     plan.kind = kind;
     plan.halfExtents = SpriteBodyShape::halfExtents(*sprite, SpriteBodyShape::textureSize(*sprite),
@@ -325,7 +329,8 @@ void PagePhysics::removeBodyFromSprite(LumekoSprite* sprite) {
 }
 
 void PagePhysics::setAnglarVelocityWithSprite(LumekoSprite* sprite, float w) {
-    if (b2Body* body = bodyOfSprite(sprite)) body->SetAngularVelocity(SpriteBodyShape::bounded(w, kFastestSpeed, 0));
+    if (b2Body* body = bodyOfSprite(sprite))
+        body->SetAngularVelocity(SpriteBodyShape::bounded(w, kFastestSpeed, 0));
 }
 
 // --- joints ---------------------------------------------------------------------------------------

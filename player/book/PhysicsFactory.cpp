@@ -21,7 +21,9 @@ namespace {
 b2Vec2 boundaryVertex(float x, float y) {
     auto metres = [](float points) {
         float m = points / PagePhysics::kPointsPerMetre;
-        return std::isnan(m) ? m : std::clamp(m, -SpriteBodyShape::kFarthestCoordinate, SpriteBodyShape::kFarthestCoordinate);
+        return std::isnan(m) ? m
+                             : std::clamp(m, -SpriteBodyShape::kFarthestCoordinate,
+                                          SpriteBodyShape::kFarthestCoordinate);
     };
     return b2Vec2(metres(x), metres(y));
 }

@@ -27,8 +27,10 @@ void logClamp(const LumekoSprite& sprite, const char* what, float from, float to
 // repairs are logged; the larger floor of a re-made body is how such bodies are sized.
 float halfExtent(const LumekoSprite& sprite, const char* what, float size, float scale, float thinnest) {
     const float raw = std::fabs(size * scale) / 2 / SpriteBodyShape::kPointsPerMetre;
-    const float half = std::isnan(raw) ? thinnest : std::clamp(raw, thinnest, SpriteBodyShape::kWidestHalfExtent);
-    if (std::isnan(raw) || raw < SpriteBodyShape::kThinnestHalfExtent || raw > SpriteBodyShape::kWidestHalfExtent)
+    const float half =
+        std::isnan(raw) ? thinnest : std::clamp(raw, thinnest, SpriteBodyShape::kWidestHalfExtent);
+    if (std::isnan(raw) || raw < SpriteBodyShape::kThinnestHalfExtent ||
+        raw > SpriteBodyShape::kWidestHalfExtent)
         logClamp(sprite, what, raw, half);
     return half;
 }
@@ -67,8 +69,8 @@ bool SpriteBodyShape::position(const LumekoSprite& sprite, b2Vec2& metres) {
     if (!node) return false;
     const Point p = node->getPosition();
     if (std::isnan(p.x) || std::isnan(p.y)) {
-        printDebugLogJNI(kTag,
-                         ("object " + std::to_string(sprite.getTag()) + " stands at no number; no body").c_str());
+        printDebugLogJNI(
+            kTag, ("object " + std::to_string(sprite.getTag()) + " stands at no number; no body").c_str());
         return false;
     }
     metres.Set(bounded(p.x / kPointsPerMetre, kFarthestCoordinate, 0),

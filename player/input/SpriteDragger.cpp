@@ -369,7 +369,8 @@ void SpriteDragger::dragBody(int trigger, ActionProperties* action, Touch* touch
         // page is offered "released away" too.
         if (!pulling) break;
         letGo();
-        if (action->shootableType == kShootOnRelease || action->shootableType == kShootOnReleaseOrLeaving) shoot();
+        if (action->shootableType == kShootOnRelease || action->shootableType == kShootOnReleaseOrLeaving)
+            shoot();
         break;
     default:
         break;
