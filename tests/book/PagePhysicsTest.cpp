@@ -76,6 +76,8 @@ class PagePhysicsTest : public RuntimeTest {
         page->setPhysicsWorldBoundary(boundary.get());
         page->enterStage();
     }
+    // Walls along the 1024 x 768 window, whatever view an earlier test left the director with.
+    void windowWalls() { buildBoundary({{0, 0}, {1024, 0}, {1024, 768}, {0, 768}}); }
     int edgeCount() {
         int n = 0;
         for (b2Fixture* f = page->groundBody()->GetFixtureList(); f; f = f->GetNext())
@@ -177,7 +179,7 @@ TEST_F(PagePhysicsTest, EachBodyKindHasItsFilter) {
 // boundary and each other; kept bodies collide with the boundary and the damping and shot
 // bodies, not with sprite bodies. Asked of the physics library's own filtering.
 TEST_F(PagePhysicsTest, TheFourCollisionRelations) {
-    page->enterStage();
+    windowWalls();
     auto bodyOf = [this](int tag, int kind) {
         LumekoSprite* s = sprite(tag, 40, 40, Point(100 + 50 * tag, 400));
         if (kind == 1) return page->addDampingBodyToSprite(s, 0)->GetFixtureList();
@@ -220,7 +222,7 @@ TEST_F(PagePhysicsTest, TheFourCollisionRelations) {
 }
 
 TEST_F(PagePhysicsTest, ASpriteBodyRestsOnTheBottomEdgeAndADampingBodyFallsThroughIt) {
-    page->enterStage();
+    windowWalls();
     LumekoSprite* box = sprite(1, 64, 64, Point(200, 300));
     LumekoSprite* damped = sprite(2, 64, 64, Point(600, 300));
     page->addBodyToSprite(box);
@@ -235,7 +237,7 @@ TEST_F(PagePhysicsTest, ASpriteBodyRestsOnTheBottomEdgeAndADampingBodyFallsThrou
 // give boxes the physics library takes; a world full of them steps (an assert would end the
 // test program).
 TEST_F(PagePhysicsTest, DegenerateSizesAreHeldWithinTheWorldAndLogged) {
-    page->enterStage();
+    windowWalls();
     struct Case {
         float width, height, scale;
         float halfX, halfY;
@@ -304,7 +306,7 @@ TEST_F(PagePhysicsTest, RemovingABodyForgetsItAndALaterBodyIsANewOne) {
 }
 
 TEST_F(PagePhysicsTest, AfterTheWorldIsDeletedEveryOperationDoesNothing) {
-    page->enterStage();
+    windowWalls();
     LumekoSprite* s = sprite(1, 40, 40, Point(200, 200));
     LumekoSprite* pinned = sprite(2, 40, 40, Point(300, 200));
     page->addBodyToSprite(s);
@@ -457,7 +459,7 @@ TEST_F(PagePhysicsTest, RemovingFingerJointsLeavesPinsAndTheOtherSpritesJoints) 
 }
 
 TEST_F(PagePhysicsTest, APinHoldsItsAnchorWhileTheSignSwings) {
-    page->enterStage();
+    windowWalls();
     LumekoSprite* sign = sprite(1, 40, 200, Point(400, 500));
     page->addJointToWorld(sign, Point(0.5f, 0)); // the top edge's middle
     ASSERT_EQ(countJoints(e_revoluteJoint), 1);

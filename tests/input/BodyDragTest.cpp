@@ -7,6 +7,7 @@
 #include "engine/scene/Scheduler.h"
 #include "player/book/PagePhysics.h"
 #include "player/book/PageScene.h"
+#include "player/document/PhysicsWorldBoundaryProperties.h"
 #include "tests/support/PlayerTestSupport.h"
 
 #include <box2d/box2d.h>
@@ -26,6 +27,11 @@ class BodyDragTest : public InputTest {
         page = RefPtr<LumekoPage>::adopt(new LumekoPage(0, true, 2, 0, 2, 1));
         page->setPhysicsEnabled(true);
         page->setGravity(Point(20, 20));
+        // Walls along the 1024 x 768 window, whatever view an earlier test left the director with.
+        walls = std::make_unique<PhysicsWorldBoundaryProperties>(LumekoPhysicsWorldBoundaryPolygon);
+        for (Point p : {Point(0, 0), Point(1024, 0), Point(1024, 768), Point(0, 768)})
+            walls->points.push_back(std::make_unique<PhysicsWorldBoundaryPointProperties>(p));
+        page->setPhysicsWorldBoundary(walls.get());
     }
     void TearDown() override {
         page->exitTransitionStarted();
@@ -100,6 +106,7 @@ class BodyDragTest : public InputTest {
 
     const Point kRest{500, 400};
     ActionProperties* spring = nullptr;
+    std::unique_ptr<PhysicsWorldBoundaryProperties> walls;
 };
 } // namespace
 
