@@ -1,13 +1,16 @@
 #include "engine/platform/FileUtils.h"
 
 #include "engine/base/Log.h"
+#include "engine/platform/ArchiveReader.h"
 
-#include <zip.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
-#include <cstdio>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
-#include <memory>
 #include <system_error>
 
 namespace engine {
@@ -15,22 +18,14 @@ namespace engine {
 namespace {
 
 constexpr const char* kTag = "FileUtils";
-// Book pictures and sounds are a few megabytes; anything past this is a damaged size field or a
-// file that would not fit in a phone's memory anyway.
-constexpr zip_uint64_t kMaxEntryBytes = 256ull * 1024 * 1024;
 constexpr std::uintmax_t kMaxFileBytes = 1024ull * 1024 * 1024;
+// A book reads from one archive; a few more cover a tool that looks at several books in turn.
+constexpr size_t kKeptArchives = 4;
 
 FileUtils*& instanceSlot() {
     static FileUtils* instance = nullptr;
     return instance;
 }
-
-struct ZipCloser {
-    void operator()(zip_t* z) const { zip_discard(z); }
-};
-struct ZipFileCloser {
-    void operator()(zip_file_t* f) const { zip_fclose(f); }
-};
 
 std::string withTrailingSlash(std::string dir) {
     if (!dir.empty() && dir.back() != '/') dir.push_back('/');
@@ -45,7 +40,69 @@ std::string defaultWritablePath() {
     return withTrailingSlash(std::filesystem::temp_directory_path().string()) + "lumeko/";
 }
 
+// Closes the descriptor when it goes out of scope.
+class Descriptor {
+  public:
+    explicit Descriptor(int fd) : m_fd(fd) {}
+    ~Descriptor() {
+        if (m_fd >= 0) ::close(m_fd);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return m_fd; }
+
+  private:
+    int m_fd;
+};
+
+// Reads all of an open regular file of `size` bytes into `out`; false on a short read.
+bool readAll(int fd, size_t size, std::vector<unsigned char>& out) {
+    out.resize(size);
+    size_t total = 0;
+    while (total < size) {
+        const ssize_t n = ::read(fd, out.data() + total, size - total);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        total += static_cast<size_t>(n);
+    }
+    if (total == size) return true;
+    out.resize(total);
+    return false;
+}
+
+// What tells one version of an archive file from the next: a rewritten archive is a new file or
+// at least has a new modification time.
+struct FileIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{};
+
+    static bool of(const std::string& path, FileIdentity& out) {
+        struct stat st;
+        if (::stat(path.c_str(), &st) != 0) return false;
+        out.device = st.st_dev;
+        out.inode = st.st_ino;
+        out.size = st.st_size;
+        out.modified = st.st_mtim;
+        return true;
+    }
+    bool operator==(const FileIdentity& o) const {
+        return device == o.device && inode == o.inode && size == o.size &&
+               modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec;
+    }
+};
+
 } // namespace
+
+struct FileUtils::OpenArchive {
+    std::string path;
+    FileIdentity identity;
+    RefPtr<ArchiveReader> reader;
+};
+
+FileUtils::FileUtils() = default;
+FileUtils::~FileUtils() = default;
 
 FileUtils* FileUtils::getInstance() {
     FileUtils*& slot = instanceSlot();
@@ -86,85 +143,75 @@ bool FileUtils::getFileData(const std::string& path, std::vector<unsigned char>&
         return false;
     }
     const std::string full = fullPathForFilename(path);
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(full, ec)) {
-        logFormat(kTag, "file not found: %s", full.c_str());
+    // Non-blocking, so that a FIFO named where a picture should be cannot stall the frame; the
+    // type is checked on the open file, so it cannot change between the check and the read.
+    Descriptor file(::open(full.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (file.get() < 0) {
+        const int error = errno;
+        if (error == ENOENT || error == ENOTDIR)
+            logFormat(kTag, "file not found: %s", full.c_str());
+        else
+            logFormat(kTag, "cannot open file: %s: %s", full.c_str(), std::strerror(error));
         return false;
     }
-    const std::uintmax_t size = std::filesystem::file_size(full, ec);
-    if (ec || size > kMaxFileBytes) {
-        logFormat(kTag, "file too large or unreadable: %s", full.c_str());
+    struct stat st;
+    if (::fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        logFormat(kTag, "not a regular file: %s", full.c_str());
         return false;
     }
-    std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(full.c_str(), "rb"), &std::fclose);
-    if (!file) {
-        logFormat(kTag, "cannot open file: %s", full.c_str());
+    if (static_cast<std::uintmax_t>(st.st_size) > kMaxFileBytes) {
+        logFormat(kTag, "file too large: %s", full.c_str());
         return false;
     }
-    out.resize(static_cast<size_t>(size));
-    const size_t got = size ? std::fread(out.data(), 1, out.size(), file.get()) : 0;
-    if (got != out.size()) {
-        logFormat(kTag, "short read (%zu of %zu bytes): %s", got, out.size(), full.c_str());
+    if (!readAll(file.get(), static_cast<size_t>(st.st_size), out)) {
+        logFormat(kTag, "short read (%zu of %lld bytes): %s", out.size(), static_cast<long long>(st.st_size),
+                  full.c_str());
         out.clear();
         return false;
     }
     return true;
 }
 
+RefPtr<ArchiveReader> FileUtils::openArchive(const std::string& path) {
+    FileIdentity identity;
+    const bool exists = FileIdentity::of(path, identity);
+    for (auto it = m_archives.begin(); it != m_archives.end(); ++it) {
+        if (it->path != path) continue;
+        if (exists && it->identity == identity) {
+            m_archives.splice(m_archives.begin(), m_archives, it);
+            return it->reader;
+        }
+        m_archives.erase(it);
+        break;
+    }
+    std::string error;
+    RefPtr<ArchiveReader> reader = ArchiveReader::open(path, error);
+    if (!reader) {
+        logLine(kTag, error);
+        return nullptr;
+    }
+    m_archives.push_front({path, identity, reader});
+    if (m_archives.size() > kKeptArchives) m_archives.pop_back();
+    return reader;
+}
+
+void FileUtils::closeArchives() {
+    m_archives.clear();
+}
+
 bool FileUtils::getFileDataFromZip(const std::string& zipPath, const std::string& entry,
-                                   std::vector<unsigned char>& out) const {
+                                   std::vector<unsigned char>& out) {
     out.clear();
     if (zipPath.empty() || entry.empty()) {
         logLine(kTag, "zip read needs an archive path and an entry name");
         return false;
     }
-    int error = 0;
-    std::unique_ptr<zip_t, ZipCloser> archive(zip_open(zipPath.c_str(), ZIP_RDONLY, &error));
-    if (!archive) {
-        zip_error_t ze;
-        zip_error_init_with_code(&ze, error);
-        logFormat(kTag, "cannot open archive %s: %s", zipPath.c_str(), zip_error_strerror(&ze));
-        zip_error_fini(&ze);
-        return false;
-    }
-    const zip_int64_t index = zip_name_locate(archive.get(), entry.c_str(), 0);
-    if (index < 0) {
-        logFormat(kTag, "entry %s not found in %s", entry.c_str(), zipPath.c_str());
-        return false;
-    }
-    zip_stat_t st;
-    zip_stat_init(&st);
-    if (zip_stat_index(archive.get(), static_cast<zip_uint64_t>(index), 0, &st) != 0 ||
-        !(st.valid & ZIP_STAT_SIZE)) {
-        logFormat(kTag, "cannot stat entry %s in %s", entry.c_str(), zipPath.c_str());
-        return false;
-    }
-    if (st.size > kMaxEntryBytes) {
-        logFormat(kTag, "entry %s in %s is too large (%llu bytes)", entry.c_str(), zipPath.c_str(),
-                  static_cast<unsigned long long>(st.size));
-        return false;
-    }
-    std::unique_ptr<zip_file_t, ZipFileCloser> file(
-        zip_fopen_index(archive.get(), static_cast<zip_uint64_t>(index), 0));
-    if (!file) {
-        logFormat(kTag, "cannot open entry %s in %s: %s", entry.c_str(), zipPath.c_str(),
-                  zip_strerror(archive.get()));
-        return false;
-    }
-    out.resize(static_cast<size_t>(st.size));
-    zip_uint64_t total = 0;
-    while (total < st.size) {
-        const zip_int64_t n = zip_fread(file.get(), out.data() + total, st.size - total);
-        if (n <= 0) break;
-        total += static_cast<zip_uint64_t>(n);
-    }
-    if (total != st.size) {
-        logFormat(kTag, "entry %s in %s is damaged (%llu of %llu bytes read)", entry.c_str(), zipPath.c_str(),
-                  static_cast<unsigned long long>(total), static_cast<unsigned long long>(st.size));
-        out.clear();
-        return false;
-    }
-    return true;
+    RefPtr<ArchiveReader> archive = openArchive(zipPath);
+    if (!archive) return false;
+    std::string error;
+    if (archive->read(entry, out, error)) return true;
+    logLine(kTag, error);
+    return false;
 }
 
 std::string FileUtils::getWritablePath() const {

@@ -3,6 +3,8 @@
 #include "engine/base/RefPtr.h"
 #include "engine/platform/Image.h"
 
+#include <zip.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -48,12 +50,47 @@ bool writeWav(const std::string& path) {
     return std::fclose(f) == 0 && written;
 }
 
+bool writeZip(const std::string& path, const std::vector<std::pair<std::string, std::string>>& entries) {
+    int error = 0;
+    zip_t* archive = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    if (!archive) return false;
+    bool added = true;
+    for (const auto& [name, contents] : entries) {
+        if (!name.empty() && name.back() == '/') {
+            added = added && zip_dir_add(archive, name.c_str(), 0) >= 0;
+            continue;
+        }
+        // The archive copies the bytes when it is closed; until then they must stay where they are.
+        zip_source_t* source = zip_source_buffer(archive, contents.data(), contents.size(), 0);
+        if (!source || zip_file_add(archive, name.c_str(), source, ZIP_FL_OVERWRITE) < 0) {
+            if (source) zip_source_free(source);
+            added = false;
+        }
+    }
+    if (!added) {
+        zip_discard(archive);
+        return false;
+    }
+    return zip_close(archive) == 0;
+}
+
 std::string scratchFolder(const std::string& name) {
     std::filesystem::path dir =
         std::filesystem::path(LUMEKO_BINARY_DIR) / "test-scratch" / (name + "-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     return dir.string() + "/";
+}
+
+std::string stageFixtureBook(const std::string& name, const std::string& folder) {
+    namespace fs = std::filesystem;
+    const fs::path books = fs::path(LUMEKO_SOURCE_DIR) / "tests" / "books";
+    const fs::path book = fs::path(folder) / name;
+    fs::remove_all(book);
+    fs::create_directories(book);
+    fs::copy(books / name, book, fs::copy_options::recursive);
+    fs::copy(books / "pictures", book / "pictures", fs::copy_options::recursive);
+    return book.string();
 }
 
 bool runIn(const std::string& folder, const std::string& command) {

@@ -1,15 +1,19 @@
 #include "engine/platform/FileUtils.h"
 
+#include "engine/base/Log.h"
+#include "engine/platform/ArchiveReader.h"
+#include "tests/support/TestFiles.h"
+
 #include <gtest/gtest.h>
-#include <zip.h>
+
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <list>
 #include <string>
-#include <unistd.h>
 
+using engine::ArchiveReader;
 using engine::FileUtils;
 namespace fs = std::filesystem;
 
@@ -18,41 +22,32 @@ namespace {
 class FileUtilsTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        m_dir = fs::temp_directory_path() / ("lumeko-fileutils-" + std::to_string(::getpid()));
-        fs::remove_all(m_dir);
-        fs::create_directories(m_dir);
+        m_dir = scratchFolder("fileutils");
+        engine::setLogSink([this](const char* tag, const char* message) {
+            m_log += std::string(tag) + ": " + message + "\n";
+        });
     }
     void TearDown() override {
+        engine::setLogSink({});
         FileUtils::destroyInstance();
         fs::remove_all(m_dir);
     }
 
-    std::string path(const std::string& name) const { return (m_dir / name).string(); }
+    std::string path(const std::string& name) const { return m_dir + name; }
 
     void writeFile(const std::string& name, const std::string& bytes) const {
         fs::create_directories(fs::path(path(name)).parent_path());
         std::ofstream(path(name), std::ios::binary) << bytes;
     }
 
-    // Builds an archive with libzip from name -> contents (stored compressed, as books are).
     std::string makeZip(const std::string& name,
                         const std::vector<std::pair<std::string, std::string>>& entries) {
-        const std::string zipPath = path(name);
-        int err = 0;
-        zip_t* z = zip_open(zipPath.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
-        EXPECT_NE(z, nullptr);
-        for (const auto& [entry, data] : entries) {
-            m_buffers.push_back(data);
-            const std::string& kept = m_buffers.back();
-            zip_source_t* src = zip_source_buffer(z, kept.data(), kept.size(), 0);
-            EXPECT_GE(zip_file_add(z, entry.c_str(), src, ZIP_FL_OVERWRITE), 0);
-        }
-        EXPECT_EQ(zip_close(z), 0);
-        return zipPath;
+        EXPECT_TRUE(writeZip(path(name), entries)) << name;
+        return path(name);
     }
 
-    fs::path m_dir;
-    std::list<std::string> m_buffers;
+    std::string m_dir;
+    std::string m_log;
 };
 
 std::string asString(const std::vector<unsigned char>& v) {
@@ -76,7 +71,7 @@ TEST_F(FileUtilsTest, ReadsWholeFilesAndFailsOnMissingOnes) {
     writeFile("sub/data.bin", binary);
     writeFile("empty.txt", "");
     FileUtils* fu = FileUtils::getInstance();
-    fu->setResourceDirectory(m_dir.string());
+    fu->setResourceDirectory(m_dir);
 
     std::vector<unsigned char> out;
     ASSERT_TRUE(fu->getFileData("sub/data.bin", out));
@@ -147,6 +142,86 @@ TEST_F(FileUtilsTest, ZipFailuresReturnFalseAndEmptyData) {
         EXPECT_FALSE(fu->getFileDataFromZip(c.archive, c.entry, out)) << c.archive << " : " << c.entry;
         EXPECT_TRUE(out.empty()) << c.archive << " : " << c.entry;
     }
+}
+
+TEST_F(FileUtilsTest, WhatIsThereButIsNoRegularFileIsSaidToBeSo) {
+    fs::create_directories(path("folder.png"));
+    ASSERT_EQ(::mkfifo(path("fifo.png").c_str(), 0600), 0);
+    fs::create_symlink(path("folder.png"), path("link-to-folder.png"));
+    struct Case {
+        std::string path;
+        const char* said;
+    };
+    const Case cases[] = {
+        {path("folder.png"), "not a regular file"},
+        // Read without waiting for a writer that never comes.
+        {path("fifo.png"), "not a regular file"},
+        {path("link-to-folder.png"), "not a regular file"},
+        {"/dev/null", "not a regular file"},
+        {path("missing.png"), "file not found"},
+        {path("missing/deeper.png"), "file not found"},
+    };
+    FileUtils* fu = FileUtils::getInstance();
+    for (const Case& c : cases) {
+        m_log.clear();
+        std::vector<unsigned char> out(3, 'x');
+        EXPECT_FALSE(fu->getFileData(c.path, out)) << c.path;
+        EXPECT_TRUE(out.empty()) << c.path;
+        EXPECT_NE(m_log.find(std::string(c.said) + ": " + c.path), std::string::npos) << m_log;
+    }
+
+    // The same in an archive: a folder entry and a symbolic link stored as one.
+    ASSERT_TRUE(runIn(
+        m_dir, "mkdir -p book/images && echo secret > secret && ln -s ../../secret book/images/away.png "
+               "&& zip -qry links.zip book"));
+    const std::string links = path("links.zip");
+    for (const char* entry : {"book/images/", "book/images/away.png"}) {
+        m_log.clear();
+        std::vector<unsigned char> out;
+        EXPECT_FALSE(fu->getFileDataFromZip(links, entry, out)) << entry;
+        EXPECT_NE(m_log.find("not a regular file"), std::string::npos) << m_log;
+        EXPECT_EQ(m_log.find("not found"), std::string::npos) << m_log;
+    }
+}
+
+TEST_F(FileUtilsTest, AnArchiveIsOpenedOnceForAllItsEntriesAndAgainWhenItIsReplaced) {
+    std::vector<std::pair<std::string, std::string>> entries;
+    for (int i = 0; i < 50; ++i)
+        entries.emplace_back("book/" + std::to_string(i), "first " + std::to_string(i));
+    const std::string zipPath = makeZip("book.zip", entries);
+    FileUtils* fu = FileUtils::getInstance();
+    const uint64_t before = ArchiveReader::openCount();
+    std::vector<unsigned char> out;
+    for (int i = 0; i < 50; ++i) {
+        ASSERT_TRUE(fu->getFileDataFromZip(zipPath, "book/" + std::to_string(i), out));
+        EXPECT_EQ(asString(out), "first " + std::to_string(i));
+    }
+    EXPECT_EQ(ArchiveReader::openCount() - before, 1u);
+
+    // The archive of the same name written anew (as a book downloaded again would be).
+    makeZip("book.zip", {{"book/0", "second"}});
+    ASSERT_TRUE(fu->getFileDataFromZip(zipPath, "book/0", out));
+    EXPECT_EQ(asString(out), "second");
+    EXPECT_FALSE(fu->getFileDataFromZip(zipPath, "book/1", out));
+    EXPECT_EQ(ArchiveReader::openCount() - before, 2u);
+}
+
+TEST_F(FileUtilsTest, AnOpenArchiveListsItsEntries) {
+    const std::string zipPath =
+        makeZip("list.zip", {{"book.xml", "<book/>"}, {"book/", ""}, {"book/a.png", "a"}});
+    engine::RefPtr<ArchiveReader> archive = FileUtils::getInstance()->openArchive(zipPath);
+    ASSERT_NE(archive, nullptr);
+    ASSERT_EQ(archive->entryCount(), 3u);
+    EXPECT_EQ(archive->entryName(0), "book.xml");
+    EXPECT_EQ(archive->entryName(1), "book/");
+    EXPECT_EQ(archive->entryName(2), "book/a.png");
+    EXPECT_EQ(archive->entryName(3), "");
+    EXPECT_TRUE(archive->hasEntry("book/a.png"));
+    EXPECT_TRUE(archive->hasEntry("book/"));
+    EXPECT_FALSE(archive->hasEntry("book"));
+    EXPECT_FALSE(archive->hasEntry(""));
+    EXPECT_EQ(FileUtils::getInstance()->openArchive(path("missing.zip")), nullptr);
+    EXPECT_NE(m_log.find("cannot open the archive " + path("missing.zip")), std::string::npos) << m_log;
 }
 
 TEST_F(FileUtilsTest, WritablePathIsCreatedUnderXdgDataHome) {
