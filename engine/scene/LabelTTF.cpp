@@ -259,17 +259,9 @@ bool LabelTTF::initWithString(const std::string& text, const std::string& fontNa
 std::string LabelTTF::resolveFontPath(const std::string& fontName) {
     auto it = fontCache().resolved.find(fontName);
     if (it != fontCache().resolved.end()) return it->second;
-    std::string path;
-    if (!fontName.empty()) {
-        FileUtils* files = FileUtils::getInstance();
-        for (const char* suffix : {"", ".ttf", ".otf"}) {
-            const std::string candidate = files->fullPathForFilename(fontName + suffix);
-            if (files->isFileExist(candidate)) {
-                path = candidate;
-                break;
-            }
-        }
-        if (path.empty()) path = fontconfigMatch(fontName);
+    std::string path = fontFileForName(fontName);
+    if (path.empty() && !fontName.empty()) {
+        path = fontconfigMatch(fontName);
         if (path.empty())
             logFormat(kTag,
                       "font %s is neither a file of the book nor a font family of this system; the text is "
@@ -279,6 +271,16 @@ std::string LabelTTF::resolveFontPath(const std::string& fontName) {
     if (path.empty()) path = kFallbackFontPath;
     fontCache().resolved[fontName] = path;
     return path;
+}
+
+std::string LabelTTF::fontFileForName(const std::string& fontName) {
+    if (fontName.empty()) return {};
+    FileUtils* files = FileUtils::getInstance();
+    for (const char* suffix : {"", ".ttf", ".otf"}) {
+        const std::string candidate = files->fullPathForFilename(fontName + suffix);
+        if (files->isFileExist(candidate)) return candidate;
+    }
+    return {};
 }
 
 void LabelTTF::purgeFontCache() {

@@ -46,6 +46,9 @@ class LabelTTF : public Sprite {
 
     // The font file a name resolves to (see the class comment); never empty.
     static std::string resolveFontPath(const std::string& fontName);
+    // The font file that the name, or the name with ".ttf" or ".otf", names through the file
+    // utilities' full-path conversion; "" when there is none (the name is then a family name).
+    static std::string fontFileForName(const std::string& fontName);
     // Closes the open fonts and forgets resolved names.
     static void purgeFontCache();
     // The lines the text breaks into at this width in pixels (0: only at line breaks). Empty when

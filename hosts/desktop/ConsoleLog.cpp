@@ -14,12 +14,16 @@ struct WarningLine {
 // sprite layers above it, which say the same of the same file, are not in the table.
 constexpr WarningLine kAuthorWarnings[] = {
     {"FileUtils", "file not found: "},
-    {"FileUtils", "file too large or unreadable: "},
+    {"FileUtils", "not a regular file: "},
+    {"FileUtils", "file too large: "},
     {"FileUtils", "cannot open file: "},
     {"FileUtils", "short read "},
-    {"FileUtils", "cannot open archive "},
+    {"FileUtils", "cannot open the archive "},
     {"FileUtils", "entry "},
     {"FileUtils", "cannot open entry "},
+    {"BookStorage", "refused "},
+    {"BookStorage", "cannot read "},
+    {"BookStorage", "picture does not decode: "},
     {"Image", "picture "},
     {"LabelTTF", "font "},
     {"LabelTTF", "text of "},

@@ -17,25 +17,12 @@ namespace {
 
 constexpr const char* kHostTag = "lumeko-player";
 
-int storageKindOf(BookLocation::Kind kind) {
-    switch (kind) {
-    case BookLocation::Kind::Expansion:
-        return 1;
-    case BookLocation::Kind::Zip:
-        return 2;
-    case BookLocation::Kind::Folder:
-        return 0;
-    }
-    return 0;
-}
-
 } // namespace
 
 DesktopHostBackend::DesktopHostBackend(Settings settings, TraceWriter* trace, Hooks hooks)
     : m_settings(std::move(settings)), m_trace(trace), m_hooks(std::move(hooks)),
-      m_longSounds([kind = storageKindOf(m_settings.book.kind())](const std::string& path,
-                                                                  std::vector<unsigned char>& out) {
-          return SoundFile::readBytes(path, kind, out);
+      m_longSounds([book = m_settings.book](const std::string& path, std::vector<unsigned char>& out) {
+          return book.readFile(path, out) && !out.empty();
       }) {}
 
 DesktopHostBackend::~DesktopHostBackend() {

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "hosts/desktop/BookLocation.h"
 #include "hosts/desktop/LongSoundPlayer.h"
 #include "hosts/desktop/MicrophoneBlowDetector.h"
 #include "jni/bridge/HostBackend.h"
+#include "player/book/BookStorage.h"
 
 #include <functional>
 #include <string>
@@ -18,7 +18,7 @@ class TraceWriter;
 class DesktopHostBackend : public HostBackend {
   public:
     struct Settings {
-        BookLocation book;
+        BookStorage book;
         std::string storagePath; // absolute, no trailing separator
         bool headless = false;
         bool launchedToWaitingPage = false;

@@ -42,13 +42,13 @@ constexpr const char* kTag = "lumeko-player";
 // A headless run without a script or --frames plays ten seconds.
 constexpr uint64_t kDefaultHeadlessFrames = 600;
 
-const char* kindName(BookLocation::Kind kind) {
+const char* kindName(ResourceType kind) {
     switch (kind) {
-    case BookLocation::Kind::Zip:
+    case ResourceTypeZipFile:
         return "zip";
-    case BookLocation::Kind::Expansion:
+    case ResourceTypeExpansionFile:
         return "expansion";
-    case BookLocation::Kind::Folder:
+    case ResourceTypeFolder:
         return "folder";
     }
     return "folder";
@@ -172,7 +172,7 @@ int DesktopPlayer::setUp() {
         fail(error);
         return kBadSetup;
     }
-    m_book = BookLocation::resolve(m_options.book);
+    m_book = BookStorage::locate(m_options.book);
 
     if (m_options.headless) {
         // No display and no speakers: the run must not depend on the machine it runs on.

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "engine/base/RefPtr.h"
-#include "hosts/desktop/BookLocation.h"
 #include "hosts/desktop/ConsoleLog.h"
 #include "hosts/desktop/PlayerOptions.h"
 #include "hosts/desktop/ScriptInput.h"
 #include "hosts/desktop/TraceWriter.h"
 #include "hosts/desktop/VideoPlaceholder.h"
+#include "player/book/BookStorage.h"
 
 #include <memory>
 #include <string>
@@ -99,7 +99,7 @@ class DesktopPlayer : public ScriptInput {
     PlayerOptions m_options;
     ConsoleLog m_console;
     TraceWriter m_trace;
-    BookLocation m_book;
+    BookStorage m_book;
     std::string m_storage;
     std::unique_ptr<ScriptRunner> m_script;
     // Shakes from the keyboard, each a little script of its own.

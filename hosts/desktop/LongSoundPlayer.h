@@ -16,7 +16,7 @@ class LongSoundPlayer {
     static constexpr float kLongEffectSeconds = 5.0f;
     static constexpr int kChannels = 4;
 
-    // Reads the bytes of a sound file (see SoundFile::readBytes); false when it cannot.
+    // Reads the bytes of a sound file (through the book's storage); false when it cannot.
     using Reader = std::function<bool(const std::string& path, std::vector<unsigned char>& out)>;
 
     explicit LongSoundPlayer(Reader reader);

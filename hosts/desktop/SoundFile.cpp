@@ -1,20 +1,7 @@
 #include "hosts/desktop/SoundFile.h"
 
-#include "player/book/BookStorage.h"
-
 #include <SDL.h>
 #include <SDL_mixer.h>
-
-bool SoundFile::readBytes(const std::string& path, int storageKind, std::vector<unsigned char>& out) {
-    out.clear();
-    if (path.empty()) return false;
-    // A path into the archive is only one when it really runs through it; a book in an archive may
-    // still name an absolute file outside.
-    const char* extension = BookStorage::archiveExtension(storageKind);
-    if (*extension && path.find(std::string(extension) + "/") != std::string::npos)
-        return BookStorage::readFile(path, storageKind, out) && !out.empty();
-    return BookStorage::readFile(path, BookStorage::Folder, out) && !out.empty();
-}
 
 Mix_Chunk* SoundFile::decode(const std::vector<unsigned char>& bytes) {
     if (bytes.empty()) return nullptr;

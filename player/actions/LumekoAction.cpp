@@ -9,7 +9,7 @@
 #include "engine/scene/Node.h"
 #include "jni/bridge/HostBridge.h"
 #include "player/actions/ActionFactory.h"
-#include "player/book/Book.h"
+#include "player/book/BookStorage.h"
 #include "player/book/LumekoPage.h"
 #include "player/book/TraceHook.h"
 #include "player/document/ActionProperties.h"
@@ -37,11 +37,6 @@ engine::Node* actingNode(LumekoObject* target) {
     if (engine::Node* node = target->node()) return node;
     if (auto* page = dynamic_cast<LumekoPage*>(target)) return page->getRootLayer();
     return nullptr;
-}
-
-float bookVersion() {
-    Book* book = Book::existingBook();
-    return book ? book->getVersion() : 0;
 }
 
 } // namespace
@@ -197,7 +192,8 @@ void LumekoAction::changeState() {
     LumekoObject* target = m_targetObject;
     const int from = target->state();
     auto* sprite = dynamic_cast<LumekoSprite*>(target);
-    if (sprite && from != m_nextState && bookVersion() > kTouchResetVersion) sprite->deleteTouchId(nullptr);
+    if (sprite && from != m_nextState && BookStorage::currentVersion() > kTouchResetVersion)
+        sprite->deleteTouchId(nullptr);
     target->setState(m_nextState);
     actiontrace::stateChanged(target->getTag(), from, m_nextState);
     // The chain: the target's state-change actions start now, inside this callback.

@@ -6,13 +6,9 @@
 #include "engine/actions/DelayTime.h"
 #include "engine/actions/Sequence.h"
 #include "engine/base/RefPtr.h"
-#include "engine/platform/FileUtils.h"
-#include "engine/platform/Image.h"
 #include "engine/scene/LabelTTF.h"
 #include "engine/scene/SpriteFrame.h"
-#include "engine/scene/TextureCache.h"
 #include "jni/bridge/HostBridge.h"
-#include "player/book/Book.h"
 #include "player/book/BookStorage.h"
 #include "player/document/ActionProperties.h"
 #include "player/media/SoundManager.h"
@@ -37,36 +33,6 @@ void logWarning(const std::string& message) {
 
 const char* textOf(const PropertyText& text) {
     return text.get() ? text.get() : "";
-}
-
-int storageKind() {
-    Book* book = Book::existingBook();
-    return book ? book->getResourceType() : BookStorage::Folder;
-}
-
-float bookVersion() {
-    Book* book = Book::existingBook();
-    return book ? book->getVersion() : 0.0f;
-}
-
-Texture2D* textureFromArchive(const std::string& fullPath, int kind) {
-    BookStorage::ArchiveEntry where;
-    if (!BookStorage::splitArchivePath(fullPath, BookStorage::archiveExtension(kind), where)) {
-        logWarning("no archive in " + fullPath);
-        return nullptr;
-    }
-    TextureCache* cache = TextureCache::getInstance();
-    // A picture decoded once is cached under its entry name and not read out of the archive again.
-    if (Texture2D* cached = cache->textureForKey(where.entry)) return cached;
-    std::vector<unsigned char> bytes;
-    if (!FileUtils::getInstance()->getFileDataFromZip(where.archive, where.entry, bytes) || bytes.empty())
-        return nullptr;
-    RefPtr<Image> image = makeRef<Image>();
-    if (!image->initWithImageData(bytes.data(), bytes.size())) {
-        logWarning("picture does not decode: " + where.entry);
-        return nullptr;
-    }
-    return cache->addImage(image.get(), where.entry);
 }
 
 // The cell `index` of a sheet with `columns` columns, or false when it lies outside the texture.
@@ -176,7 +142,7 @@ FiniteTimeAction* MediaActionBuilder::animatedObjectWithActionProperties(LumekoO
                                                                          ActionProperties* record) {
     if (!target || !record) return nullptr;
     if (record->frameCount <= 0) return sequenceAnimation(target, record);
-    if (bookVersion() >= kSheetBookVersion) return sheetAnimation(record);
+    if (BookStorage::currentVersion() >= kSheetBookVersion) return sheetAnimation(record);
     return numberedFilesAnimation(record);
 }
 
@@ -220,11 +186,7 @@ FiniteTimeAction* MediaActionBuilder::setTextWithActionProperties(LumekoObject* 
 
 Texture2D* MediaActionBuilder::getTextureWithFileName(const char* name) {
     if (!name || !*name) return nullptr;
-    const std::string full = FileUtils::getInstance()->getResourceDirectory() + name;
-    const int kind = storageKind();
-    if (kind == BookStorage::ZipFile || kind == BookStorage::ExpansionFile)
-        return textureFromArchive(full, kind);
-    return TextureCache::getInstance()->addImage(full);
+    return BookStorage::current().textureForPath(name);
 }
 
 void MediaActionBuilder::playShortSoundCallback(Node* node, void* record) {

@@ -9,6 +9,7 @@
 #include "jni/bridge/HostBridge.h"
 #include "player/book/Book.h"
 #include "player/book/BookFactory.h"
+#include "player/book/BookStorage.h"
 #include "player/book/LumekoPage.h"
 #include "player/book/PageScene.h"
 #include "player/document/BookDesignSize.h"
@@ -89,16 +90,6 @@ ResourceType BookManager::resourceTypeFor(bool hasExpansionFile, bool usesZipFil
     return usesZipFile ? ResourceTypeZipFile : ResourceTypeFolder;
 }
 
-bool BookManager::splitArchivePath(const std::string& path, const std::string& extension,
-                                   std::string& archive, std::string& entry) {
-    const size_t at = path.find(extension);
-    if (extension.empty() || at == std::string::npos) return false;
-    const size_t archiveEnd = at + extension.size();
-    archive = path.substr(0, archiveEnd);
-    entry = archiveEnd + 1 < path.size() ? path.substr(archiveEnd + 1) : std::string();
-    return true;
-}
-
 void BookManager::launchWithDefaultWaitingScreen(bool launchedToWaitingPage) {
     if (launchedToWaitingPage) {
         // The live preview's waiting page; an empty scene stands in for it until the preview
@@ -148,19 +139,18 @@ void BookManager::launchBookWithExpansionFilePath(const std::string& path) {
 void BookManager::launchBookFromArchive(const std::string& path, const char* extension, bool logSteps) {
     AndroidCommunicator host;
     if (logSteps) host.printDebugLog("BOOKMANAGER", "ZIP");
-    std::string archive;
-    std::string entry;
+    BookStorage::ArchiveEntry where;
     std::vector<unsigned char> bytes;
     bool read = false;
-    if (splitArchivePath(path, extension, archive, entry)) {
-        read = FileUtils::getInstance()->getFileDataFromZip(archive, entry, bytes);
+    if (BookStorage::splitArchivePath(path, extension, where)) {
+        read = FileUtils::getInstance()->getFileDataFromZip(where.archive, where.entry, bytes);
     } else {
         host.printDebugLog("BOOKMANAGER", ("no " + std::string(extension) + " archive in " + path).c_str());
     }
     if (logSteps) {
         host.printDebugLog("filePath", path.c_str());
-        host.printDebugLog("zipFilePath", archive.c_str());
-        host.printDebugLog("filePathFromZip", entry.c_str());
+        host.printDebugLog("zipFilePath", where.archive.c_str());
+        host.printDebugLog("filePathFromZip", where.entry.c_str());
     }
     // A missing archive or entry ends the launch here: no scene runs, the launch stays unfinished.
     if (!read || bytes.empty()) return;

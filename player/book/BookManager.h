@@ -66,11 +66,6 @@ class BookManager : public engine::Ref {
 
     // Storage kind from the host's answers: the expansion file wins over the zip file.
     static ResourceType resourceTypeFor(bool hasExpansionFile, bool usesZipFile);
-    // Splits a document path after the first occurrence of `extension` (".zip" or ".obb"): the
-    // archive runs up to and including it, the entry starts after the one separator behind it.
-    // false when the extension does not occur.
-    static bool splitArchivePath(const std::string& path, const std::string& extension, std::string& archive,
-                                 std::string& entry);
 
   private:
     BookManager();

@@ -1,12 +1,175 @@
 #include "player/book/BookStorage.h"
 
+#include "engine/base/RefPtr.h"
+#include "engine/platform/ArchiveReader.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/Image.h"
+#include "engine/scene/LabelTTF.h"
+#include "engine/scene/TextureCache.h"
+#include "jni/bridge/HostBridge.h"
+#include "player/book/Book.h"
+
+#include <filesystem>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+namespace fs = std::filesystem;
+using namespace engine;
+
+namespace {
+
+constexpr const char* kTag = "BookStorage";
+constexpr const char* kDocumentName = "book.xml";
+// Archivers on one desktop system add a folder of resource forks beside the book.
+constexpr const char* kResourceForkFolder = "__MACOSX";
+
+// The archive kinds by their extension; the launch splits a path after the first occurrence of
+// exactly this text, so only the lower-case spelling is an archive.
+struct ArchiveKind {
+    const char* extension;
+    ResourceType kind;
+};
+constexpr ArchiveKind kArchiveKinds[] = {{".zip", ResourceTypeZipFile}, {".obb", ResourceTypeExpansionFile}};
+
+const ArchiveKind* archiveKindOf(const std::string& name) {
+    for (const ArchiveKind& archive : kArchiveKinds) {
+        const std::string ext = archive.extension;
+        if (name.size() > ext.size() && name.compare(name.size() - ext.size(), ext.size(), ext) == 0)
+            return &archive;
+    }
+    return nullptr;
+}
+
+bool isRegularFile(const fs::path& p) {
+    std::error_code ec;
+    return fs::is_regular_file(p, ec);
+}
+
+bool isDirectory(const fs::path& p) {
+    std::error_code ec;
+    return fs::is_directory(p, ec);
+}
+
+bool exists(const fs::path& p) {
+    std::error_code ec;
+    return fs::exists(p, ec);
+}
+
+std::string withSlash(std::string path) {
+    if (path.empty() || path.back() != '/') path += '/';
+    return path;
+}
+
+std::string withoutTrailingSlashes(std::string path) {
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    return path;
+}
+
+// Absolute and without "." or ".." parts, so that the book path is the same however it was typed.
+std::string absolutePath(const std::string& path) {
+    std::error_code ec;
+    fs::path p = fs::absolute(fs::path(path), ec);
+    if (ec) p = fs::path(path);
+    return withoutTrailingSlashes(p.lexically_normal().string());
+}
+
+// An entry name with empty and "." parts dropped and ".." parts applied; false when a ".." climbs
+// above the archive's root.
+bool normalEntry(const std::string& entry, std::string& out) {
+    std::vector<std::string> parts;
+    size_t start = 0;
+    while (start <= entry.size()) {
+        size_t slash = entry.find('/', start);
+        if (slash == std::string::npos) slash = entry.size();
+        const std::string part = entry.substr(start, slash - start);
+        if (part == "..") {
+            if (parts.empty()) return false;
+            parts.pop_back();
+        } else if (!part.empty() && part != ".") {
+            parts.push_back(part);
+        }
+        start = slash + 1;
+    }
+    out.clear();
+    for (const std::string& part : parts)
+        out += (out.empty() ? "" : "/") + part;
+    return true;
+}
+
+// Whether `path` is `root` or lies below it; both absolute and normal.
+bool isWithin(const fs::path& path, const fs::path& root) {
+    const fs::path relative = path.lexically_relative(root);
+    return !relative.empty() && *relative.begin() != "..";
+}
+
+// The path with its symbolic links resolved as far as it exists; the path itself when that fails
+// (a loop of links: the read that follows fails on it).
+fs::path resolvedPath(const fs::path& path) {
+    std::error_code ec;
+    fs::path resolved = fs::weakly_canonical(path, ec);
+    return ec ? path : resolved;
+}
+
+// The one top-level folder that every entry of the archive lies in, or "".
+std::string onlyTopFolder(const ArchiveReader& archive) {
+    std::string_view top;
+    for (size_t i = 0; i < archive.entryCount(); ++i) {
+        const std::string_view name = archive.entryName(i);
+        const size_t slash = name.find('/');
+        if (slash == std::string_view::npos) return ""; // a file at the root
+        const std::string_view folder = name.substr(0, slash);
+        if (folder == kResourceForkFolder) continue;
+        if (top.empty()) top = folder;
+        if (folder != top) return "";
+    }
+    return std::string(top);
+}
+
+} // namespace
+
+BookStorage::BookStorage(ResourceType kind, std::string bookPath)
+    : m_kind(kind), m_bookPath(std::move(bookPath)) {
+    if (!isArchive()) return;
+    ArchiveEntry where;
+    if (!splitArchivePath(m_bookPath, archiveExtension(m_kind), where)) {
+        m_problem = std::string("no ") + archiveExtension(m_kind) + " archive in the path " + m_bookPath;
+        return;
+    }
+    m_archivePath = where.archive;
+    std::string inner;
+    normalEntry(where.entry, inner);
+    m_innerFolder = inner.empty() ? "" : inner + "/";
+}
+
+BookStorage BookStorage::current() {
+    return BookStorage(currentKind(), FileUtils::getInstance()->getResourceDirectory());
+}
+
+ResourceType BookStorage::currentKind() {
+    Book* book = Book::existingBook();
+    if (!book) return ResourceTypeFolder;
+    switch (book->getResourceType()) {
+    case ResourceTypeExpansionFile:
+        return ResourceTypeExpansionFile;
+    case ResourceTypeZipFile:
+        return ResourceTypeZipFile;
+    default:
+        return ResourceTypeFolder;
+    }
+}
+
+float BookStorage::currentVersion() {
+    Book* book = Book::existingBook();
+    return book ? book->getVersion() : 0.0f;
+}
 
 const char* BookStorage::archiveExtension(int kind) {
     switch (kind) {
-    case ExpansionFile:
+    case ResourceTypeExpansionFile:
         return ".obb";
-    case ZipFile:
+    case ResourceTypeZipFile:
         return ".zip";
     default:
         return "";
@@ -15,21 +178,195 @@ const char* BookStorage::archiveExtension(int kind) {
 
 bool BookStorage::splitArchivePath(const std::string& path, const std::string& extension, ArchiveEntry& out) {
     if (extension.empty()) return false;
-    size_t at = path.find(extension);
+    const size_t at = path.find(extension);
     if (at == std::string::npos) return false;
-    size_t end = at + extension.size();
+    const size_t end = at + extension.size();
     out.archive = path.substr(0, end);
     // The one separator character after the extension belongs to neither part.
     out.entry = end + 1 <= path.size() ? path.substr(end + 1) : std::string();
     return true;
 }
 
-bool BookStorage::readFile(const std::string& fullPath, int kind, std::vector<unsigned char>& out) {
-    engine::FileUtils* files = engine::FileUtils::getInstance();
-    if (kind == ExpansionFile || kind == ZipFile) {
-        ArchiveEntry where;
-        if (!splitArchivePath(fullPath, archiveExtension(kind), where)) return false;
-        return files->getFileDataFromZip(where.archive, where.entry, out);
+BookStorage BookStorage::locate(const std::string& book) {
+    BookStorage storage;
+    if (book.empty()) {
+        storage.m_problem = "no book path given";
+        return storage;
     }
-    return files->getFileData(fullPath, out);
+    std::string path = absolutePath(book);
+    // book.xml itself stands for its folder or archive folder.
+    const fs::path asPath(path);
+    if (asPath.filename() == kDocumentName) path = asPath.parent_path().string();
+
+    // A path that is, or runs through, an archive file: the first existing archive on the way wins.
+    size_t start = 1;
+    while (start <= path.size()) {
+        size_t slash = path.find('/', start);
+        if (slash == std::string::npos) slash = path.size();
+        const std::string prefix = path.substr(0, slash);
+        if (const ArchiveKind* archive = archiveKindOf(prefix)) {
+            if (isRegularFile(prefix) || !exists(prefix)) {
+                storage.m_kind = archive->kind;
+                storage.locateArchive(prefix, slash < path.size() ? path.substr(slash + 1) : "");
+                return storage;
+            }
+        }
+        start = slash + 1;
+    }
+
+    storage.m_bookPath = withSlash(path);
+    if (isDirectory(path)) {
+        if (!isRegularFile(fs::path(path) / kDocumentName))
+            storage.m_problem = "no book.xml in the folder " + path;
+    } else if (exists(path)) {
+        storage.m_problem = path + " is neither a folder with book.xml nor a .zip or .obb archive";
+    } else {
+        storage.m_problem = "no such file or folder: " + path;
+    }
+    return storage;
+}
+
+void BookStorage::locateArchive(const std::string& archive, const std::string& innerFolder) {
+    m_archivePath = archive;
+    std::string inner;
+    normalEntry(innerFolder, inner);
+    m_innerFolder = inner.empty() ? "" : inner + "/";
+    m_bookPath = withSlash(archive) + m_innerFolder;
+
+    const char* extension = archiveExtension(m_kind);
+    if (m_bookPath.find(extension) != archive.size() - 4) {
+        // The launch would split the path at the earlier occurrence and look for a wrong archive.
+        m_problem = "the path " + archive + " holds \"" + extension +
+                    "\" before the archive's own name; move the archive to a plain folder";
+        return;
+    }
+    if (!exists(archive)) {
+        m_problem = "no such archive: " + archive;
+        return;
+    }
+    // Kept open by the file utilities: the book's files are read from this same opening.
+    RefPtr<ArchiveReader> reader = FileUtils::getInstance()->openArchive(archive);
+    if (!reader) {
+        m_problem = "cannot open the archive " + archive;
+        return;
+    }
+    if (!m_innerFolder.empty()) {
+        if (!reader->hasEntry(m_innerFolder + kDocumentName))
+            m_problem = "no entry " + m_innerFolder + kDocumentName + " in the archive " + archive;
+        return;
+    }
+    if (reader->hasEntry(kDocumentName)) return;
+    const std::string top = onlyTopFolder(*reader);
+    if (!top.empty() && reader->hasEntry(top + "/" + kDocumentName)) {
+        m_innerFolder = top + "/";
+        m_bookPath = withSlash(archive) + m_innerFolder;
+        return;
+    }
+    m_problem = "no book.xml at the root of the archive " + archive + " or in its one folder";
+}
+
+std::string BookStorage::documentPath() const {
+    return m_bookPath + kDocumentName;
+}
+
+bool BookStorage::readDocument(std::vector<unsigned char>& out) const {
+    return readFile(documentPath(), out);
+}
+
+bool BookStorage::placeOf(const std::string& name, ArchiveEntry& out) const {
+    // A relative path is read against the book path, as the engine reads it against its resource
+    // directory.
+    const std::string fullPath = FileUtils::isAbsolutePath(name) ? name : m_bookPath + name;
+    if (isArchive()) {
+        const std::string archiveFolder = m_archivePath + "/";
+        if (m_archivePath.empty() || fullPath.compare(0, archiveFolder.size(), archiveFolder) != 0)
+            return false;
+        out.archive = m_archivePath;
+        if (!normalEntry(fullPath.substr(archiveFolder.size()), out.entry)) return false;
+        return out.entry.compare(0, m_innerFolder.size(), m_innerFolder) == 0;
+    }
+    // A book path of "" (nothing set) is the working folder, as the file system reads it.
+    const fs::path root = fs::path(absolutePath(m_bookPath.empty() ? "." : m_bookPath));
+    const fs::path path = fs::path(absolutePath(fullPath));
+    if (!isWithin(path, root)) return false;
+    // Links inside the book may point anywhere inside it, and nowhere else.
+    const fs::path resolved = resolvedPath(path);
+    if (!isWithin(resolved, resolvedPath(root))) return false;
+    out.archive = resolved.string();
+    out.entry.clear();
+    return true;
+}
+
+bool BookStorage::isInside(const std::string& fullPath) const {
+    ArchiveEntry place;
+    return !fullPath.empty() && placeOf(fullPath, place);
+}
+
+bool BookStorage::admits(const std::string& fullPath) const {
+    if (isInside(fullPath)) return true;
+    refuse(fullPath);
+    return false;
+}
+
+bool BookStorage::contains(const std::string& fullPath) const {
+    ArchiveEntry place;
+    if (fullPath.empty() || !placeOf(fullPath, place)) return false;
+    if (!isArchive()) return isRegularFile(place.archive);
+    RefPtr<ArchiveReader> reader = FileUtils::getInstance()->openArchive(place.archive);
+    return reader && !place.entry.empty() && reader->hasEntry(place.entry);
+}
+
+void BookStorage::refuse(const std::string& path) const {
+    // Storage whose path names no archive holds no file at all.
+    if (isArchive() && m_archivePath.empty()) {
+        printDebugLogJNI(kTag, ("cannot read " + path + ": " + m_problem).c_str());
+        return;
+    }
+    printDebugLogJNI(kTag, ("refused " + path + ": it leads outside the book " + m_bookPath).c_str());
+}
+
+bool BookStorage::readFile(const std::string& fullPath, std::vector<unsigned char>& out) const {
+    out.clear();
+    if (fullPath.empty()) return false;
+    ArchiveEntry place;
+    if (!placeOf(fullPath, place)) {
+        refuse(fullPath);
+        return false;
+    }
+    FileUtils* files = FileUtils::getInstance();
+    if (isArchive()) return files->getFileDataFromZip(place.archive, place.entry, out);
+    return files->getFileData(place.archive, out);
+}
+
+Texture2D* BookStorage::textureForPath(const std::string& name) const {
+    if (name.empty()) return nullptr;
+    const std::string full = fullPath(name);
+    ArchiveEntry place;
+    if (!placeOf(full, place)) {
+        refuse(full);
+        return nullptr;
+    }
+    TextureCache* cache = TextureCache::getInstance();
+    // The engine reads a folder's picture itself, so that it can read it again after the GL
+    // context is lost instead of keeping the pixels.
+    if (!isArchive()) return cache->addImage(full);
+    // A picture decoded once is cached under its entry name and not read out of the archive again.
+    if (Texture2D* cached = cache->textureForKey(place.entry)) return cached;
+    std::vector<unsigned char> bytes;
+    if (!FileUtils::getInstance()->getFileDataFromZip(place.archive, place.entry, bytes)) return nullptr;
+    RefPtr<Image> image = makeRef<Image>();
+    if (!image->initWithImageData(bytes.data(), bytes.size())) {
+        printDebugLogJNI(kTag, ("picture does not decode: " + place.entry).c_str());
+        return nullptr;
+    }
+    return cache->addImage(image.get(), place.entry);
+}
+
+std::string BookStorage::fontName(const std::string& name) const {
+    const std::string file = LabelTTF::fontFileForName(name);
+    if (file.empty() || isInside(file)) return name;
+    printDebugLogJNI(kTag, ("refused the font " + file + ": it leads outside the book " + m_bookPath +
+                            "; the default font is used")
+                               .c_str());
+    return "";
 }

@@ -2,14 +2,10 @@
 
 #include "engine/input/Accelerometer.h"
 #include "engine/platform/Clock.h"
-#include "engine/platform/FileUtils.h"
-#include "engine/platform/Image.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/LayerColor.h"
-#include "engine/scene/TextureCache.h"
 #include "jni/bridge/HostBridge.h"
-#include "player/book/Book.h"
 #include "player/book/BookStorage.h"
 #include "player/book/PagePhysics.h"
 #include "player/book/PageScene.h"
@@ -39,24 +35,9 @@ int64_t processorClock() {
     return Clock::shared().getProcessorClock();
 }
 
-// A frame animation's sheet goes into the texture cache before the page shows, from the book's
-// storage: a folder by path, an archive entry under the entry's name.
+// A frame animation's sheet goes into the texture cache before the page shows.
 void preloadAnimationImage(const char* file) {
-    if (!file || !*file) return;
-    std::string path = FileUtils::getInstance()->getResourceDirectory() + file;
-    Book* book = Book::existingBook();
-    int kind = book ? book->getResourceType() : BookStorage::Folder;
-    TextureCache* cache = TextureCache::getInstance();
-    if (kind == BookStorage::Folder) {
-        cache->addImage(path);
-        return;
-    }
-    BookStorage::ArchiveEntry where;
-    if (!BookStorage::splitArchivePath(path, BookStorage::archiveExtension(kind), where)) return;
-    std::vector<unsigned char> bytes;
-    if (!FileUtils::getInstance()->getFileDataFromZip(where.archive, where.entry, bytes)) return;
-    RefPtr<Image> image = makeRef<Image>();
-    if (image->initWithImageData(bytes.data(), bytes.size())) cache->addImage(image.get(), where.entry);
+    if (file && *file) BookStorage::current().textureForPath(file);
 }
 
 template <class T> void appendOnce(std::vector<RefPtr<T>>& list, T* object) {

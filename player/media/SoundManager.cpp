@@ -2,7 +2,6 @@
 
 #include "engine/audio/AudioEngine.h"
 #include "jni/bridge/HostBridge.h"
-#include "player/book/Book.h"
 #include "player/book/BookStorage.h"
 #include "player/book/TraceHook.h"
 
@@ -17,15 +16,16 @@ bool isEmpty(const char* path) {
     return path == nullptr || *path == '\0';
 }
 
-// Sounds of an archived book are read out of the archive and handed to the engine as bytes, under
-// their full path as the key, so that later plays by path find them.
-int storageKind() {
-    Book* book = Book::existingBook();
-    return book ? book->getResourceType() : BookStorage::Folder;
+// A sound to play must be one of the book's: nothing outside it is read or handed to the host.
+bool isBookSound(const char* path) {
+    return !isEmpty(path) && BookStorage::current().admits(path);
 }
 
-bool isArchived() {
-    return storageKind() != BookStorage::Folder;
+// A book's sounds are read through its storage (out of the archive, or from inside its folder
+// only) and handed to the engine as bytes, under their full path as the key, so that later plays
+// by path find them.
+bool readSound(const char* path, std::vector<unsigned char>& bytes) {
+    return BookStorage::current().readFile(path, bytes);
 }
 
 void traceSound(const char* op, const char* path) {
@@ -57,14 +57,9 @@ bool SoundManager::isLongSoundEffect(const char* path) {
 void SoundManager::playBackgroundMusic(const char* path, bool loop) {
     if (isEmpty(path)) return;
     traceSound(loop ? "music-loop" : "music", path);
-    AudioEngine* audio = AudioEngine::getInstance();
-    if (isArchived()) {
-        std::vector<unsigned char> bytes;
-        if (BookStorage::readFile(path, storageKind(), bytes))
-            audio->playBackgroundMusicFromData(path, std::move(bytes), loop);
-        return;
-    }
-    audio->playBackgroundMusic(path, loop);
+    std::vector<unsigned char> bytes;
+    if (readSound(path, bytes))
+        AudioEngine::getInstance()->playBackgroundMusicFromData(path, std::move(bytes), loop);
 }
 
 bool SoundManager::isBackgroundMusicPlaying() {
@@ -77,26 +72,26 @@ void SoundManager::stopBackgroundMusic() {
 }
 
 unsigned int SoundManager::playSoundEffect(Node*, const char* path) {
-    if (isEmpty(path)) return static_cast<unsigned int>(-1);
+    if (!isBookSound(path)) return static_cast<unsigned int>(-1);
     traceSound("effect", path);
     return AudioEngine::getInstance()->playEffect(path, false);
 }
 
 void SoundManager::playSoundEffectLoop(const char* path) {
-    if (isEmpty(path)) return;
+    if (!isBookSound(path)) return;
     traceSound("effect-loop", path);
     AudioEngine::getInstance()->playEffect(path, true);
 }
 
 int SoundManager::playLongSoundEffect(Node*, const char* path) {
-    if (isEmpty(path)) return -1;
+    if (!isBookSound(path)) return -1;
     traceSound("long", path);
     playLongSoundEffectJNI(path);
     return 1;
 }
 
 void SoundManager::playLongSoundEffectLoop(const char* path) {
-    if (isEmpty(path)) return;
+    if (!isBookSound(path)) return;
     traceSound("long-loop", path);
     playLongSoundEffectLoopJNI(path);
 }
@@ -121,25 +116,23 @@ void SoundManager::stopSoundOfAction(int soundId, bool isLong, const char* path)
 }
 
 void SoundManager::preloadSoundEffect(const char* path) {
-    if (path == nullptr) return;
+    if (isEmpty(path)) return;
     if (m_effects.count(path)) return;
+    // Neither the host nor the engine is asked about a file outside the book.
+    const BookStorage storage = BookStorage::current();
+    if (!storage.admits(path)) return;
     float duration = getSoundDurationWithSoundFilePath(path);
     if (duration == 0.0f) {
         // A missing file was told of where it was looked for; a file that is there but gives no
         // sound is told here, or the author would read only that the page did not preload it.
         std::vector<unsigned char> bytes;
-        if (BookStorage::readFile(path, storageKind(), bytes))
+        if (storage.readFile(path, bytes))
             printDebugLogJNI("SoundManager", (std::string("sound does not decode: ") + path).c_str());
         return;
     }
     if (!isLongSoundEffect(path)) {
-        AudioEngine* audio = AudioEngine::getInstance();
-        if (isArchived()) {
-            std::vector<unsigned char> bytes;
-            if (BookStorage::readFile(path, storageKind(), bytes)) audio->preloadEffectFromData(path, bytes);
-        } else {
-            audio->preloadEffect(path);
-        }
+        std::vector<unsigned char> bytes;
+        if (storage.readFile(path, bytes)) AudioEngine::getInstance()->preloadEffectFromData(path, bytes);
     }
     m_effects[path] = duration;
 }

@@ -7,7 +7,7 @@
 #include "jni/bridge/HostBridge.h"
 #include "player/actions/ActionFactory.h"
 #include "player/actions/LumekoAction.h"
-#include "player/book/Book.h"
+#include "player/book/BookStorage.h"
 #include "player/book/LumekoPage.h"
 #include "player/book/TraceHook.h"
 #include "player/document/ActionList.h"
@@ -28,11 +28,6 @@ constexpr int kAlphaMapAssertLine = 169;
 
 bool isDragKind(const ActionProperties* action) {
     return action->type == ActionTypeDrag || action->type == ActionTypeConstraintDrag;
-}
-
-float bookVersion() {
-    Book* book = Book::existingBook();
-    return book ? book->getVersion() : 0.0f;
 }
 
 // The picture's rectangle in its texture; a node that is no sprite uses its content size.
@@ -201,7 +196,7 @@ ActionProperties* LumekoSprite::firstRestrictedDrag() const {
 
 bool LumekoSprite::isDragRecordActive(const ActionProperties* action) const {
     if (action->localState == -1 || action->localState == state()) return true;
-    return bookVersion() <= kLastStatelessDragVersion;
+    return BookStorage::currentVersion() <= kLastStatelessDragVersion;
 }
 
 void LumekoSprite::setOverAreasOfRunnableDrags() {

@@ -1,15 +1,11 @@
 #include "player/objects/NodeFactory.h"
 
-#include "engine/platform/FileUtils.h"
 #include "engine/platform/GLView.h"
-#include "engine/platform/Image.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/LabelTTF.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Sprite.h"
-#include "engine/scene/TextureCache.h"
 #include "jni/bridge/HostBridge.h"
-#include "player/book/Book.h"
 #include "player/book/BookStorage.h"
 #include "player/book/LumekoPage.h"
 #include "player/document/ActionProperties.h"
@@ -24,30 +20,15 @@
 using namespace engine;
 
 namespace {
-int storageKind() {
-    Book* book = Book::existingBook();
-    return book ? book->getResourceType() : BookStorage::Folder;
-}
-
-Sprite* spriteFromArchive(const std::string& path, int kind) {
-    if (kind == BookStorage::ZipFile) printDebugLogJNI("NODEFACTORY", "ZIP");
+// The host's debug lines for a picture read out of an archive.
+void logArchiveRead(const BookStorage& storage, const std::string& name) {
+    if (storage.kind() == ResourceTypeZipFile) printDebugLogJNI("NODEFACTORY", "ZIP");
     BookStorage::ArchiveEntry where;
-    if (!BookStorage::splitArchivePath(path, BookStorage::archiveExtension(kind), where)) {
-        printDebugLogJNI("NODEFACTORY", ("no archive in " + path).c_str());
-        return nullptr;
-    }
+    if (!BookStorage::splitArchivePath(storage.fullPath(name), BookStorage::archiveExtension(storage.kind()),
+                                       where))
+        return;
     printDebugLogJNI("zip file path", where.archive.c_str());
     printDebugLogJNI("file name", where.entry.c_str());
-    TextureCache* cache = TextureCache::getInstance();
-    // A picture already decoded under this entry name is reused.
-    if (Texture2D* cached = cache->textureForKey(where.entry)) return Sprite::createWithTexture(cached);
-    std::vector<unsigned char> bytes;
-    if (!FileUtils::getInstance()->getFileDataFromZip(where.archive, where.entry, bytes) || bytes.empty())
-        return nullptr;
-    RefPtr<Image> image = makeRef<Image>();
-    if (!image->initWithImageData(bytes.data(), bytes.size())) return nullptr;
-    Texture2D* texture = cache->addImage(image.get(), where.entry);
-    return texture ? Sprite::createWithTexture(texture) : nullptr;
 }
 } // namespace
 
@@ -79,11 +60,10 @@ LumekoObject* NodeFactory::nodeWithProperties(LumekoPage* page, NodeProperties* 
 
 Sprite* NodeFactory::getSpriteWithFileName(const char* name) {
     if (!name || !*name) return nullptr;
-    std::string path = FileUtils::getInstance()->getResourceDirectory() + name;
-    int kind = storageKind();
-    if (kind == BookStorage::ExpansionFile || kind == BookStorage::ZipFile)
-        return spriteFromArchive(path, kind);
-    return Sprite::create(path);
+    const BookStorage storage = BookStorage::current();
+    if (storage.kind() != ResourceTypeFolder) logArchiveRead(storage, name);
+    Texture2D* texture = storage.textureForPath(name);
+    return texture ? Sprite::createWithTexture(texture) : nullptr;
 }
 
 void NodeFactory::setUpSprite(LumekoSprite* sprite, Sprite* node, LumekoPage* page,
@@ -155,7 +135,9 @@ LumekoSprite* NodeFactory::textWithProperties(LumekoPage* page, const NodeProper
                               : record.textAlignment == 2 ? TextAlignment::Right
                                                           : TextAlignment::Center;
     const char* text = record.text.get() ? record.text.get() : "";
-    const char* font = record.filePath.get() ? record.filePath.get() : "";
+    // A font file must come with the book; a family name is the system's to find.
+    const std::string font =
+        BookStorage::current().fontName(record.filePath.get() ? record.filePath.get() : "");
     LabelTTF* label = LabelTTF::create(text, font, record.fontSize, record.originSize, alignment,
                                        VerticalTextAlignment::Top);
     if (!label) {

@@ -43,10 +43,10 @@ TEST_F(TextureLookupTest, ArchivedBookPicturesAreReadByEntryAndCachedUnderIt) {
         const char* inside;
         const char* entry;
     } cases[] = {
-        {BookStorage::ZipFile, "b.zip", "book/", "book/a.png"},
-        {BookStorage::ZipFile, "b.zip", "book/deep.zip/", "book/deep.zip/a.png"},
-        {BookStorage::ExpansionFile, "b.obb", "book/", "book/a.png"},
-        {BookStorage::ExpansionFile, "b.obb", "book/deep.obb/", "book/deep.obb/a.png"},
+        {ResourceTypeZipFile, "b.zip", "book/", "book/a.png"},
+        {ResourceTypeZipFile, "b.zip", "book/deep.zip/", "book/deep.zip/a.png"},
+        {ResourceTypeExpansionFile, "b.obb", "book/", "book/a.png"},
+        {ResourceTypeExpansionFile, "b.obb", "book/deep.obb/", "book/deep.obb/a.png"},
     };
     for (const auto& c : cases) {
         TextureCache::getInstance()->removeAllTextures();
@@ -62,8 +62,23 @@ TEST_F(TextureLookupTest, ArchivedBookPicturesAreReadByEntryAndCachedUnderIt) {
     FileUtils::getInstance()->setResourceDirectory(folder + "b.obb/book/");
     EXPECT_EQ(lookUp("bad.png"), nullptr);
     // A zip book whose path names no archive.
-    setBook(2, BookStorage::ZipFile);
+    setBook(2, ResourceTypeZipFile);
     FileUtils::getInstance()->setResourceDirectory(folder);
     EXPECT_EQ(lookUp("a.png"), nullptr);
-    EXPECT_TRUE(logged("MediaActionBuilder", "no archive"));
+    EXPECT_TRUE(logged("BookStorage", "no .zip archive"));
+}
+
+TEST_F(TextureLookupTest, PicturesOutsideTheBookAreRefusedWithAWarningNamingThem) {
+    // The book is a folder inside the scratch folder; a picture lies beside it.
+    ASSERT_TRUE(runIn(folder, "mkdir -p title/images && cp a.png title/images/ && ln -s ../../a.png "
+                              "title/images/away.png && ln -s a.png title/images/near.png"));
+    setBook(2, ResourceTypeFolder);
+    FileUtils::getInstance()->setResourceDirectory(folder + "title/");
+    for (const char* name : {"../a.png", "images/../../a.png", "images/away.png"}) {
+        host.clearCalls();
+        EXPECT_EQ(lookUp(name), nullptr) << name;
+        EXPECT_TRUE(logged("BookStorage", "refused " + folder + "title/" + name)) << name;
+    }
+    for (const char* name : {"images/a.png", "images/near.png", "images/../images/a.png"})
+        EXPECT_NE(lookUp(name), nullptr) << name;
 }

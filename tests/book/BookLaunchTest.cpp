@@ -1,3 +1,5 @@
+#include "engine/audio/AudioEngine.h"
+#include "engine/platform/ArchiveReader.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/GLView.h"
 #include "engine/platform/MessageBox.h"
@@ -12,9 +14,9 @@
 #include "player/book/PageScene.h"
 #include "player/document/BookParser.h"
 #include "player/media/PageOrientationController.h"
+#include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
-#include <zip.h>
 
 #include <filesystem>
 #include <fstream>
@@ -43,12 +45,7 @@ void writeFile(const fs::path& path, const std::string& text) {
 
 // An archive holding `text` under `entry`.
 void writeArchive(const fs::path& path, const std::string& entry, const std::string& text) {
-    int error = 0;
-    zip_t* archive = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-    ASSERT_NE(archive, nullptr);
-    zip_source_t* source = zip_source_buffer(archive, text.data(), text.size(), 0);
-    ASSERT_GE(zip_file_add(archive, entry.c_str(), source, ZIP_FL_OVERWRITE), 0);
-    ASSERT_EQ(zip_close(archive), 0);
+    ASSERT_TRUE(writeZip(path.string(), {{entry, text}}));
 }
 
 struct Message {
@@ -164,6 +161,45 @@ TEST_F(BookLaunchTest, AZipBookIsReadThroughTheArchiveAndLogsItsPaths) {
     EXPECT_EQ(Book::existingBook()->getResourceType(), ResourceTypeZipFile);
     EXPECT_EQ(engine::FileUtils::getInstance()->getResourceDirectory(), bookPath);
     EXPECT_EQ(g_messages.size(), 1u);
+}
+
+TEST_F(BookLaunchTest, AZipBookIsOpenedOnceForItsDocumentPicturesAndSounds) {
+    // A page of pictures (one used twice, one animated) and a sound its picture plays.
+    const char* const document = R"(<?xml version="1.0" encoding="UTF-8"?>
+<book version="2.0" width="1024" height="768" orientation="landscape"><pages><page pagenumber="0">
+  <layers><layer><objects>
+    <object type="image" id="1" file="images/a.png" x="100" y="100"/>
+    <object type="image" id="2" file="images/b.png" x="300" y="100">
+      <actions><action type="sound" trigger="30" id="1" file="sounds/tap.wav" duration="0.2"/></actions>
+    </object>
+    <object type="image" id="3" file="images/a.png" x="500" y="100"/>
+    <object type="animated" id="4" file="images/c.png" columns="2" rows="1" x="700" y="100"/>
+  </objects></layer></layers>
+</page></pages></book>)";
+    std::vector<std::pair<std::string, std::string>> entries = {{"book/book.xml", document}};
+    for (const char* name : {"images/a.png", "images/b.png", "images/c.png", "sounds/tap.wav"}) {
+        const fs::path file = root / "files" / name;
+        fs::create_directories(file.parent_path());
+        ASSERT_TRUE(file.extension() == ".png" ? writePng(file.string(), 40, 20, 200, 0, 0)
+                                               : writeWav(file.string()));
+        std::ifstream in(file, std::ios::binary);
+        entries.emplace_back(std::string("book/") + name,
+                             std::string(std::istreambuf_iterator<char>(in), {}));
+    }
+    ASSERT_TRUE(writeZip((root / "title.zip").string(), entries));
+    host.answers.soundFileDuration = 0.2f;
+
+    const uint64_t opened = engine::ArchiveReader::openCount();
+    launch(false, true, (root / "title.zip").string() + "/book/");
+    ASSERT_NE(Book::existingBook(), nullptr);
+    ASSERT_NE(Book::existingBook()->getCurrentPage(), nullptr);
+    const auto* objects = Book::existingBook()->getCurrentPage()->objectList(LumekoPage::kAllObjects);
+    ASSERT_NE(objects, nullptr);
+    EXPECT_EQ(objects->size(), 4u);
+    EXPECT_TRUE(engine::AudioEngine::getInstance()->isEffectLoaded(
+        (root / "title.zip/book/sounds/tap.wav").string()));
+    EXPECT_EQ(engine::ArchiveReader::openCount() - opened, 1u);
+    engine::AudioEngine::end();
 }
 
 TEST_F(BookLaunchTest, TheExpansionFileWinsOverTheZipFileAndLogsNothingOfItsOwn) {

@@ -6,45 +6,6 @@ using engine::Size;
 
 namespace {
 
-TEST(BookManagerArchivePath, SplitsAfterTheFirstArchiveExtension) {
-    struct Case {
-        const char* path;
-        const char* extension;
-        const char* archive;
-        const char* entry;
-    };
-    const Case cases[] = {
-        {"/x/y/title.zip/book.xml", ".zip", "/x/y/title.zip", "book.xml"},
-        {"/x/main.obb/book/book.xml", ".obb", "/x/main.obb", "book/book.xml"},
-        {"/a/b.zip/c/book.xml", ".zip", "/a/b.zip", "c/book.xml"},
-        // Only the first occurrence counts, also inside a later folder name.
-        {"/a/b.zip/c.zip/book.xml", ".zip", "/a/b.zip", "c.zip/book.xml"},
-        // The one character after the extension is skipped as the separator, whatever it is.
-        {"/a/b.zipped/book.xml", ".zip", "/a/b.zip", "ed/book.xml"},
-        // Nothing behind the extension, or only the separator.
-        {"/a/b.zip", ".zip", "/a/b.zip", ""},
-        {"/a/b.zip/", ".zip", "/a/b.zip", ""},
-        {"relative.obb/book.xml", ".obb", "relative.obb", "book.xml"},
-    };
-    for (const Case& c : cases) {
-        std::string archive;
-        std::string entry;
-        ASSERT_TRUE(BookManager::splitArchivePath(c.path, c.extension, archive, entry)) << c.path;
-        EXPECT_EQ(archive, c.archive) << c.path;
-        EXPECT_EQ(entry, c.entry) << c.path;
-    }
-}
-
-TEST(BookManagerArchivePath, APathWithoutTheExtensionIsNotAnArchivePath) {
-    std::string archive = "kept";
-    std::string entry = "kept";
-    EXPECT_FALSE(BookManager::splitArchivePath("/a/b.obb/book.xml", ".zip", archive, entry));
-    EXPECT_FALSE(BookManager::splitArchivePath("/a/b/book.xml", ".obb", archive, entry));
-    EXPECT_FALSE(BookManager::splitArchivePath("", ".zip", archive, entry));
-    EXPECT_EQ(archive, "kept");
-    EXPECT_EQ(entry, "kept");
-}
-
 TEST(BookManagerStorageKind, TheExpansionFileWins) {
     EXPECT_EQ(BookManager::resourceTypeFor(true, true), ResourceTypeExpansionFile);
     EXPECT_EQ(BookManager::resourceTypeFor(true, false), ResourceTypeExpansionFile);

@@ -3,6 +3,7 @@
 
 #include "engine/audio/AudioEngine.h"
 #include "jni/bridge/HostBridge.h"
+#include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +11,6 @@
 #include <filesystem>
 #include <fstream>
 #include <unistd.h>
-#include <zip.h>
 
 namespace fs = std::filesystem;
 
@@ -59,7 +59,7 @@ class DesktopHostBackendTest : public ::testing::Test {
 
     std::unique_ptr<DesktopHostBackend> make(const std::string& book, DesktopHostBackend::Hooks hooks = {}) {
         DesktopHostBackend::Settings settings;
-        settings.book = BookLocation::resolve(book);
+        settings.book = BookStorage::locate(book);
         settings.storagePath = (m_root / "storage").string();
         settings.headless = true;
         return std::make_unique<DesktopHostBackend>(settings, &trace, std::move(hooks));
@@ -127,15 +127,10 @@ TEST_F(DesktopHostBackendTest, ScreenTurnsByItsHooksAndOrientationFollowsTheSide
 TEST_F(DesktopHostBackendTest, MeasuresSoundsInFoldersAndArchivesAndPlaysTheLongOnes) {
     // The same sounds inside a zipped book.
     fs::path archive = m_root / "title.zip";
-    int error = 0;
-    zip_t* zip = zip_open(archive.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-    ASSERT_NE(zip, nullptr);
-    static const char xml[] = "<document><book/></document>";
-    zip_file_add(zip, "book/book.xml", zip_source_buffer(zip, xml, sizeof xml - 1, 0), 0);
-    std::vector<unsigned char> longSound = wav(7);
-    zip_file_add(zip, "book/sounds/long.wav", zip_source_buffer(zip, longSound.data(), longSound.size(), 0),
-                 0);
-    ASSERT_EQ(zip_close(zip), 0);
+    const std::vector<unsigned char> longSound = wav(7);
+    ASSERT_TRUE(writeZip(archive.string(),
+                         {{"book/book.xml", "<document><book/></document>"},
+                          {"book/sounds/long.wav", std::string(longSound.begin(), longSound.end())}}));
 
     auto folder = make((m_root / "book").string());
     const std::string sounds = (m_root / "book" / "sounds").string();

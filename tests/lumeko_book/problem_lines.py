@@ -68,6 +68,62 @@ def write_archive(path, fixture, inner, leave_out=()):
                     z.write(os.path.join(folder, name), inner + relative)
 
 
+# A book naming files beside it, by "..", by an absolute path and through symbolic links that
+# leave its folder: the player refuses every one of them, and check lists them.
+FENCED_BOOK = """<?xml version="1.0" encoding="UTF-8"?>
+<book version="2.0" width="1024" height="768"><pages><page pagenumber="0" backgroundmusicPath="../tune.mp3">
+  <layers><layer><objects>
+    <object type="image" id="1" file="../outside.png" x="100" y="100">
+      <actions><action type="sound" trigger="30" id="1" file="sounds/../../../tune.mp3" duration="1"/></actions>
+    </object>
+    <object type="image" id="2" file="images/away.png" x="200" y="100"/>
+    <object type="image" id="3" file="images/inside.png" x="300" y="100"/>
+    <object type="text" id="4" file="%s" text="a" x="400" y="100"/>
+    <object type="text" id="5" file="fonts/Away.ttf" text="b" x="500" y="100"/>
+  </objects></layer></layers>
+</page></pages></book>
+"""
+
+
+def check_fenced(tool):
+    with tempfile.TemporaryDirectory() as tmp:
+        for name in ("outside.png", "tune.mp3", "outside.ttf"):
+            with open(os.path.join(tmp, name), "wb") as f:
+                f.write(b"x")
+        book = os.path.join(tmp, "fenced")
+        for folder in ("images", "fonts"):
+            os.makedirs(os.path.join(book, folder))
+        with open(os.path.join(book, "images", "inside.png"), "wb") as f:
+            f.write(b"x")
+        os.symlink("../../outside.png", os.path.join(book, "images", "away.png"))
+        os.symlink("../../outside.ttf", os.path.join(book, "fonts", "Away.ttf"))
+        outside_font = os.path.join(tmp, "outside.ttf")
+        with open(os.path.join(book, "book.xml"), "w") as f:
+            f.write(FENCED_BOOK % outside_font)
+        expect_lines(tool, book, [
+            'page 0: sound "../tune.mp3" lies outside the book (not read)',
+            'page 0, element 1: picture "../outside.png" lies outside the book (not read)',
+            'page 0, element 1, action 1 (sound): sound "sounds/../../../tune.mp3" lies outside the book (not read)',
+            'page 0, element 2: picture "images/away.png" lies outside the book (not read)',
+            f'page 0, element 4: font "{outside_font}" lies outside the book (not read)',
+            'page 0, element 5: font "fonts/Away.ttf" lies outside the book (not read)',
+        ])
+        # In an archive the same names lead out of the book's folder inside it.
+        archive = os.path.join(tmp, "fenced.zip")
+        with zipfile.ZipFile(archive, "w") as z:
+            z.writestr("outside.png", b"x")
+            z.writestr("book/book.xml", FENCED_BOOK % outside_font)
+            z.writestr("book/images/inside.png", b"x")
+            z.writestr("book/images/away.png", b"x")
+            z.writestr("book/fonts/Away.ttf", b"x")
+        expect_lines(tool, archive + "/book/", [
+            'page 0: sound "../tune.mp3" lies outside the book (not read)',
+            'page 0, element 1: picture "../outside.png" lies outside the book (not read)',
+            'page 0, element 1, action 1 (sound): sound "sounds/../../../tune.mp3" lies outside the book (not read)',
+            f'page 0, element 4: font "{outside_font}" lies outside the book (not read)',
+        ])
+
+
 def main():
     tool, fixture, sample = sys.argv[1], sys.argv[2], sys.argv[3]
     fixture_summary = "3 pages, 9 objects, 11 actions"
@@ -125,6 +181,8 @@ def main():
         with open(os.path.join(wrapped, "book.xml"), "wb") as f:
             f.write(b"<document>" + body + b"</document>\n")
         expect_lines(tool, wrapped, EXPECTED)
+
+    check_fenced(tool)
 
     for failure in failures:
         print("FAIL:", failure)

@@ -14,7 +14,9 @@ class SoundManagerTest : public RuntimeTest {
   protected:
     void SetUp() override {
         RuntimeTest::SetUp();
-        tap = scratchFolder("sound") + "tap.wav";
+        const std::string book = scratchFolder("sound");
+        FileUtils::getInstance()->setResourceDirectory(book);
+        tap = book + "tap.wav";
         ASSERT_TRUE(writeWav(tap));
         host.answers.soundFileDuration = 0.1f;
     }

@@ -89,7 +89,10 @@ std::string stageFixtureBook(const std::string& name, const std::string& folder)
     fs::remove_all(book);
     fs::create_directories(book);
     fs::copy(books / name, book, fs::copy_options::recursive);
-    fs::copy(books / "pictures", book / "pictures", fs::copy_options::recursive);
+    // The folders without a book of their own hold what the fixtures share.
+    for (const fs::directory_entry& shared : fs::directory_iterator(books))
+        if (shared.is_directory() && !fs::exists(shared.path() / "book.xml"))
+            fs::copy(shared.path(), book / shared.path().filename(), fs::copy_options::recursive);
     return book.string();
 }
 

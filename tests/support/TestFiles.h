@@ -16,9 +16,9 @@ bool writeZip(const std::string& path, const std::vector<std::pair<std::string, 
 // A fresh empty folder under the build tree (one per process: tests run in parallel processes),
 // with a trailing '/'.
 std::string scratchFolder(const std::string& name);
-// A copy of the fixture book tests/books/NAME in `folder`, with the pictures the fixtures share
-// (tests/books/pictures) inside it as "pictures/": a book reads nothing from outside its own
-// folder. The copy's path, without a trailing '/'.
+// A copy of the fixture book tests/books/NAME in `folder`, with the folders the fixtures share
+// (tests/books/pictures, tests/books/sounds) inside it: a book reads nothing from outside its own
+// folder, so the fixtures name "pictures/NAME.png". The copy's path, without a trailing '/'.
 std::string stageFixtureBook(const std::string& name, const std::string& folder);
 // Runs a shell command in `folder`; true when it succeeded.
 bool runIn(const std::string& folder, const std::string& command);

@@ -1,4 +1,5 @@
 #include "PlayerRun.h"
+#include "tests/support/TestFiles.h"
 
 #include "tests/support/TestFiles.h"
 
@@ -47,7 +48,7 @@ class BrokenBooks : public ::testing::TestWithParam<BrokenBook> {
 TEST_P(BrokenBooks, PlaysToItsLastFrame) {
     const BrokenBook& c = GetParam();
     const std::string last = (m_dir / "last.png").string();
-    PlayerRun run = PlayerRun::play(std::string(LUMEKO_SOURCE_DIR) + "/tests/books/" + c.book,
+    PlayerRun run = PlayerRun::play(stageFixtureBook(c.book, m_dir.string()),
                                     std::string(c.script) + "screenshot " + last + "\n", m_dir.string());
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_TRUE(run.traceValid);
@@ -67,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, BrokenBooks, ::testing::ValuesIn(kBrokenBooks
 TEST_F(BrokenBooks, ZeroLengthCyclesRepeatedThousandsOfTimesEndAtOnceAndChainOn) {
     const std::string last = (m_dir / "last.png").string();
     PlayerRun run = PlayerRun::play(
-        std::string(LUMEKO_SOURCE_DIR) + "/tests/books/broken_huge_counts",
+        stageFixtureBook("broken_huge_counts", m_dir.string()),
         "wait 0.2\ntap 300 600\nwait 0.1\ntap 700 600\nwait 0.4\nscreenshot " + last + "\n", m_dir.string());
     EXPECT_EQ(run.status, 0) << run.err;
     int skipsSaid = 0;

@@ -1,4 +1,5 @@
 #include "PlayerRun.h"
+#include "tests/support/TestFiles.h"
 
 #include "tests/support/TestFiles.h"
 
@@ -36,8 +37,8 @@ class FixtureBook : public ::testing::Test {
     }
     PlayerRun play(const std::string& book, const std::string& script,
                    const std::vector<std::string>& options = {}) const {
-        PlayerRun run = PlayerRun::play(std::string(LUMEKO_SOURCE_DIR) + "/tests/books/" + book, script,
-                                        m_dir.string(), options);
+        PlayerRun run =
+            PlayerRun::play(stageFixtureBook(book, m_dir.string()), script, m_dir.string(), options);
         EXPECT_EQ(run.status, 0) << run.err;
         EXPECT_TRUE(run.traceValid);
         return run;
@@ -320,7 +321,7 @@ TEST_F(FixtureBook, StoppingASoundActionStopsOnlyItsOwnSound) {
             EXPECT_TRUE((*e)["playing"].boolean) << "the short tone still played when its own stop came";
             EXPECT_EQ(number(*e, {"id"}), 1) << "the engine's first effect: the id the long tone has too";
         }
-    const std::string sounds = std::string(LUMEKO_SOURCE_DIR) + "/tests/books/sound_stops/../sounds/";
+    const std::string sounds = (m_dir / "sound_stops" / "sounds").string() + "/";
     EXPECT_EQ(stops,
               (std::vector<std::string>{"host " + sounds + "long.ogg", "engine " + sounds + "beep.ogg"}));
 }

@@ -27,24 +27,26 @@ std::vector<std::string> readerLogLines(const PlayerRun& run) {
 TEST(LenientBooks, DamagedAndWrappedBooksPlayWhole) {
     struct Case {
         const char* book;
-        std::vector<std::string> log;
+        const char* verdict; // the XML parser's own word
+        const char* where;   // the reader's line after the book's path, or ""
     };
-    const std::string books = std::string(LUMEKO_SOURCE_DIR) + "/tests/books/";
     const Case cases[] = {
-        {"damaged_xml",
-         {"Start-end tags mismatch", books + "damaged_xml/book.xml: Start-end tags mismatch at line 25, "
-                                             "column 5; what comes before it is read"}},
-        {"wrapped_book", {"No error"}},
+        {"damaged_xml", "Start-end tags mismatch",
+         "/book.xml: Start-end tags mismatch at line 25, column 5; what comes before it is read"},
+        {"wrapped_book", "No error", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.book);
         const std::string dir = scratchFolder(std::string("lenient_") + c.book);
         const std::string shot = dir + "last.png";
-        PlayerRun run = PlayerRun::play(books + c.book,
-                                        "wait 0.2\ntap 300 384\nwait 0.5\nscreenshot " + shot + "\n", dir);
+        const std::string book = stageFixtureBook(c.book, dir);
+        std::vector<std::string> log = {c.verdict};
+        if (*c.where) log.push_back(book + c.where);
+        PlayerRun run =
+            PlayerRun::play(book, "wait 0.2\ntap 300 384\nwait 0.5\nscreenshot " + shot + "\n", dir);
         EXPECT_EQ(run.status, 0) << run.err;
         EXPECT_TRUE(run.traceValid);
-        EXPECT_EQ(readerLogLines(run), c.log);
+        EXPECT_EQ(readerLogLines(run), log);
         EXPECT_EQ(run.pagesShown(), std::vector<int>{0});
         EXPECT_EQ(run.startedTriggers(80, 30).size(), 1u);
         EXPECT_EQ(run.states(80), (std::vector<std::pair<int, int>>{{1, 2}}));

@@ -1,12 +1,13 @@
 #include "tools/lumeko-book/BookChecker.h"
 
+#include "engine/platform/FileUtils.h"
+#include "player/book/BookStorage.h"
 #include "player/document/ActionProperties.h"
 #include "player/document/BookParser.h"
 #include "player/document/BookProperties.h"
 #include "player/document/NodeProperties.h"
 #include "player/document/PageProperties.h"
 #include "player/document/PropertyTypes.h"
-#include "tools/lumeko-book/BookFileIndex.h"
 #include "tools/lumeko-book/TriggerNames.h"
 
 #include <pugixml.hpp>
@@ -65,7 +66,7 @@ std::vector<pugi::xml_node> elementsOf(const pugi::xml_node& node) {
 } // namespace
 
 BookChecker::BookChecker(const BookProperties& book, const pugi::xml_document& document,
-                         const BookFileIndex& files)
+                         const BookStorage& files)
     : m_book(book), m_document(document), m_files(files) {}
 
 pugi::xml_node BookChecker::bookElement() const {
@@ -138,7 +139,9 @@ void BookChecker::checkElement(const PageProperties& page, const NodeProperties&
         break;
     case NodeTypeText:
         // A family name is the system's to find; only a font file must come with the book.
-        if (file && (endsWith(file, ".ttf") || endsWith(file, ".otf"))) requireFile("font", file, false);
+        // The labels take an absolute font name as it is.
+        if (file && (endsWith(file, ".ttf") || endsWith(file, ".otf")))
+            requireFile("font", file, engine::FileUtils::isAbsolutePath(file));
         break;
     case NodeTypeUnrecognised:
         report("unknown element type " + quoted(rawValue(raw, "type")));
@@ -226,7 +229,7 @@ void BookChecker::checkActionFiles(const ActionProperties& action) {
                 const std::string name =
                     std::string(action.locationPrefix.get()) + std::to_string(action.startFrame + j) + ".png";
                 // The player gives up at the first missing frame, and so does a huge frame count here.
-                if (!m_files.contains(name)) {
+                if (!m_files.contains(m_files.fullPath(name))) {
                     report("missing animation frame " + quoted(name.c_str()));
                     break;
                 }
@@ -242,8 +245,15 @@ void BookChecker::checkActionFiles(const ActionProperties& action) {
 
 void BookChecker::requireFile(const char* kind, const char* name, bool joined) {
     if (!name || !*name) return;
-    const std::string relative = joined ? m_files.relativeName(name) : std::string(name);
-    if (!m_files.contains(relative)) report(std::string("missing ") + kind + " " + quoted(relative.c_str()));
+    const std::string& bookPath = m_files.bookPath();
+    const std::string full = joined ? std::string(name) : m_files.fullPath(name);
+    // Named as the book writes it: without the book path the reader put in front.
+    const std::string relative =
+        full.compare(0, bookPath.size(), bookPath) == 0 ? full.substr(bookPath.size()) : full;
+    if (!m_files.isInside(full))
+        report(std::string(kind) + " " + quoted(relative.c_str()) + " lies outside the book (not read)");
+    else if (!m_files.contains(full))
+        report(std::string("missing ") + kind + " " + quoted(relative.c_str()));
 }
 
 bool BookChecker::pageHasTag(const PageProperties& page, int tag) const {

@@ -9,16 +9,17 @@ class xml_node;
 } // namespace pugi
 
 class ActionProperties;
-class BookFileIndex;
 class BookProperties;
+class BookStorage;
 class NodeProperties;
 class PageProperties;
 
 // Finds what an author should fix in a book: a document the player cannot play at all (no book
 // element, no pages, a first page the player cannot show), files the book names that its storage
-// lacks, words the reader does not know (and so replaced), and numbers that point at nothing. The records
-// come from the player's own reader; the raw document is read beside them for the words the records cannot
-// show (a fallen-back word reads as a known value). One line per problem, in document order:
+// lacks or that lie outside it, words the reader does not know (and so replaced), and numbers that
+// point at nothing. The records come from the player's own reader; the raw document is read beside
+// them for the words the records cannot show (a fallen-back word reads as a known value). One line
+// per problem, in document order:
 //   book: PROBLEM
 //   page N: PROBLEM
 //   page N, element TAG: PROBLEM
@@ -27,7 +28,7 @@ class PageProperties;
 // actions from 1.
 class BookChecker {
   public:
-    BookChecker(const BookProperties& book, const pugi::xml_document& document, const BookFileIndex& files);
+    BookChecker(const BookProperties& book, const pugi::xml_document& document, const BookStorage& files);
 
     std::vector<std::string> check();
     // "6 pages, 87 objects, 140 actions: no problems" (or "...: 3 problems").
@@ -49,7 +50,7 @@ class BookChecker {
 
     const BookProperties& m_book;
     const pugi::xml_document& m_document;
-    const BookFileIndex& m_files;
+    const BookStorage& m_files;
     std::vector<std::string> m_problems;
     // The "page N, element TAG, ..." prefix of the record being checked.
     std::string m_where;

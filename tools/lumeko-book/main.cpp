@@ -3,12 +3,11 @@
 #include "engine/base/Log.h"
 #include "engine/base/RefPtr.h"
 #include "engine/platform/FileUtils.h"
+#include "player/book/BookStorage.h"
 #include "player/document/BookParser.h"
 #include "tools/lumeko-book/BookChecker.h"
-#include "tools/lumeko-book/BookFileIndex.h"
 #include "tools/lumeko-book/BookJsonWriter.h"
 #include "tools/lumeko-book/BookOutlineWriter.h"
-#include "tools/lumeko-book/BookSource.h"
 
 #include <pugixml.hpp>
 
@@ -59,7 +58,8 @@ void logToStderr(const char* tag, const char* message) {
 }
 
 struct ReadBook {
-    BookSource::Document document;
+    BookStorage storage;
+    std::vector<unsigned char> bytes;
     std::unique_ptr<BookProperties> records;
     // The XML tree the records were read from (as far as it parsed, within the reader's limits)
     // and what the reader could not take in.
@@ -73,20 +73,25 @@ bool readBook(const std::string& bookPath, ReadBook& out, bool keepRaw = false) 
     std::string error;
     // A book that cannot be opened gets one line of its own; the file layer's lines would repeat it.
     engine::setLogSink([](const char*, const char*) {});
-    const bool opened = BookSource::open(bookPath, out.document, error);
+    out.storage = BookStorage::locate(bookPath);
+    if (!out.storage.isPlayable())
+        error = out.storage.problem();
+    else if (!out.storage.readDocument(out.bytes))
+        error = "cannot read " + out.storage.documentPath();
+    const bool opened = error.empty();
     engine::setLogSink(logToStderr);
     if (!opened) {
         std::fprintf(stderr, "lumeko-book: %s\n", error.c_str());
         return false;
     }
-    engine::FileUtils::getInstance()->setResourceDirectory(out.document.resourceDirectory);
+    engine::FileUtils::getInstance()->setResourceDirectory(out.storage.bookPath());
     engine::RefPtr<BookParser> parser = engine::makeRef<BookParser>();
     parser->setKeepsDocument(keepRaw);
-    parser->parseXMLFileWithPropertiesData(out.document.bytes.data(), out.document.bytes.size());
+    parser->parseXMLFileWithPropertiesData(out.bytes.data(), out.bytes.size());
     out.records = parser->takeBookProperties();
     if (!out.records) {
         std::fprintf(stderr, "lumeko-book: %s: the reader ran out of memory\n",
-                     out.document.documentPath.c_str());
+                     out.storage.documentPath().c_str());
         return false;
     }
     out.raw = parser->takeDocument();
@@ -103,7 +108,7 @@ int printed(const std::string& text) {
 int inspect(const std::string& bookPath, bool outline) {
     ReadBook book;
     if (!readBook(bookPath, book)) return kCannotRun;
-    if (outline) return printed(BookOutlineWriter::write(*book.records, book.document.resourceDirectory));
+    if (outline) return printed(BookOutlineWriter::write(*book.records, book.storage.bookPath()));
     return printed(BookJsonWriter::write(*book.records));
 }
 
@@ -112,8 +117,7 @@ int check(const std::string& bookPath) {
     if (!readBook(bookPath, book, true)) return kCannotRun;
     // The document's own problems (where the XML stops, limits, memory) come first.
     std::vector<std::string> problems = std::move(book.readingProblems);
-    const BookFileIndex files(book.document.resourceDirectory);
-    for (std::string& line : BookChecker(*book.records, *book.raw, files).check())
+    for (std::string& line : BookChecker(*book.records, *book.raw, book.storage).check())
         problems.push_back(std::move(line));
     std::string out;
     for (const std::string& line : problems)

@@ -1,6 +1,7 @@
 #!/bin/sh
-# Writes the flat pictures that the fixture books beside this folder share (they name them as
-# "../pictures/NAME.png"). Solid colours, so that a test can tell from one pixel of a screenshot
+# Writes the flat pictures that the fixture books beside this folder share. They name them as
+# "pictures/NAME.png": a book reads nothing from outside its own folder, so the tests play a copy
+# of the book with this folder inside it (stageFixtureBook in tests/support/TestFiles.h). Solid colours, so that a test can tell from one pixel of a screenshot
 # which picture, or which frame of a sheet, is showing. Needs ImageMagick; the output is committed.
 set -eu
 cd "$(dirname "$0")"

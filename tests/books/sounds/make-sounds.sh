@@ -1,6 +1,7 @@
 #!/bin/sh
 # Writes the sounds that the fixture books beside this folder share (they name them as
-# "../sounds/NAME"): a 2-second tone, which the desktop host plays as a short effect, and a
+# "sounds/NAME"; the tests play a copy of the book with this folder inside it, as a book reads
+# nothing from outside its own folder): a 2-second tone, which the desktop host plays as a short effect, and a
 # 6-second one, which it plays as a long effect (over 5 seconds). Needs SoX; the output is committed.
 set -eu
 cd "$(dirname "$0")"
