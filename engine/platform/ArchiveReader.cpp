@@ -71,6 +71,11 @@ bool ArchiveReader::hasEntry(const std::string& name) const {
     return !name.empty() && zip_name_locate(m_archive, name.c_str(), 0) >= 0;
 }
 
+bool ArchiveReader::hasFile(const std::string& name) const {
+    const zip_int64_t found = name.empty() ? -1 : zip_name_locate(m_archive, name.c_str(), 0);
+    return found >= 0 && isRegularEntry(static_cast<zip_uint64_t>(found));
+}
+
 bool ArchiveReader::isRegularEntry(uint64_t index) const {
     const char* name = zip_get_name(m_archive, index, 0);
     if (!name || !*name || name[std::char_traits<char>::length(name) - 1] == '/') return false;

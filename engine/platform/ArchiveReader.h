@@ -28,6 +28,8 @@ class ArchiveReader : public Ref {
     std::string_view entryName(size_t index) const;
     // Whether an entry of exactly this name exists (files and folders alike).
     bool hasEntry(const std::string& name) const;
+    // Whether it exists and is a regular file (not a folder, a link or a device).
+    bool hasFile(const std::string& name) const;
 
     // Reads the whole entry. false, with the reason in `error` and `out` empty, when the entry is
     // missing, is not a regular file (a folder, a link, a device), is too large or is damaged.

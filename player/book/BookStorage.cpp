@@ -308,12 +308,19 @@ bool BookStorage::admits(const std::string& fullPath) const {
     return false;
 }
 
-bool BookStorage::contains(const std::string& fullPath) const {
+BookStorage::FileState BookStorage::fileState(const std::string& fullPath) const {
     ArchiveEntry place;
-    if (fullPath.empty() || !placeOf(fullPath, place)) return false;
-    if (!isArchive()) return isRegularFile(place.archive);
+    if (fullPath.empty() || !placeOf(fullPath, place)) return FileState::Outside;
+    if (!isArchive()) {
+        if (isRegularFile(place.archive)) return FileState::Present;
+        return exists(place.archive) ? FileState::NotRegularFile : FileState::Missing;
+    }
     RefPtr<ArchiveReader> reader = FileUtils::getInstance()->openArchive(place.archive);
-    return reader && !place.entry.empty() && reader->hasEntry(place.entry);
+    if (!reader || place.entry.empty()) return FileState::Missing;
+    if (reader->hasFile(place.entry)) return FileState::Present;
+    // A folder of an archive is stored under its name and a '/'.
+    return reader->hasEntry(place.entry) || reader->hasEntry(place.entry + "/") ? FileState::NotRegularFile
+                                                                                : FileState::Missing;
 }
 
 void BookStorage::refuse(const std::string& path) const {

@@ -60,8 +60,11 @@ class BookStorage {
     bool isInside(const std::string& fullPath) const;
     // isInside, with the warning of a refusal logged.
     bool admits(const std::string& fullPath) const;
-    // Whether a full path names a file of the book (inside it, and there).
-    bool contains(const std::string& fullPath) const;
+    // What a full path names, as an author would want to hear it.
+    enum class FileState { Outside, Missing, NotRegularFile, Present };
+    FileState fileState(const std::string& fullPath) const;
+    // Whether a full path names a file of the book (inside it, and there as a regular file).
+    bool contains(const std::string& fullPath) const { return fileState(fullPath) == FileState::Present; }
     // Reads a whole book file by its full path, from the folder or out of the archive. false when
     // it lies outside the book (logged here) or is missing or unreadable (the engine logs why).
     bool readFile(const std::string& fullPath, std::vector<unsigned char>& out) const;

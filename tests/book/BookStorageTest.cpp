@@ -194,10 +194,12 @@ TEST_F(BookStorageTest, NamesThatLeadOutOfTheBookAreRefusedInEveryKindOfStorage)
     fs::create_symlink("../../secret.png", path("shelf/title/images/away.png"));
     fs::create_symlink("a.png", path("shelf/title/images/near.png"));
     fs::create_symlink(path("shelf"), path("shelf/title/up"));
+    ASSERT_TRUE(writeZip(path("title.zip"), {{"secret.png", "secret"},
+                                             {"book/book.xml", "<book/>"},
+                                             {"book/images/", ""},
+                                             {"book/images/a.png", "picture"}}));
     ASSERT_TRUE(
-        writeZip(path("title.zip"),
-                 {{"secret.png", "secret"}, {"book/book.xml", "<book/>"}, {"book/images/a.png", "picture"}}));
-    ASSERT_TRUE(writeZip(path("main.obb"), {{"book.xml", "<book/>"}, {"images/a.png", "picture"}}));
+        writeZip(path("main.obb"), {{"book.xml", "<book/>"}, {"images/", ""}, {"images/a.png", "picture"}}));
     const BookStorage books[] = {
         BookStorage(ResourceTypeFolder, path("shelf/title/")),
         BookStorage(ResourceTypeZipFile, path("title.zip/book/")),
@@ -232,6 +234,9 @@ TEST_F(BookStorageTest, NamesThatLeadOutOfTheBookAreRefusedInEveryKindOfStorage)
             EXPECT_EQ(book.contains(full), c.inside);
             EXPECT_EQ(warned("refused " + full), !c.inside);
         }
+        EXPECT_EQ(book.fileState(book.fullPath("images")), BookStorage::FileState::NotRegularFile);
+        EXPECT_EQ(book.fileState(book.fullPath("images/none.png")), BookStorage::FileState::Missing);
+        EXPECT_EQ(book.fileState(book.fullPath("../secret.png")), BookStorage::FileState::Outside);
         // A full path that never ran through the book, as a hand-written sound path might.
         host.clearCalls();
         std::vector<unsigned char> bytes;

@@ -80,6 +80,7 @@ FENCED_BOOK = """<?xml version="1.0" encoding="UTF-8"?>
     <object type="image" id="3" file="images/inside.png" x="300" y="100"/>
     <object type="text" id="4" file="%s" text="a" x="400" y="100"/>
     <object type="text" id="5" file="fonts/Away.ttf" text="b" x="500" y="100"/>
+    <object type="image" id="6" file="images" x="600" y="100"/>
   </objects></layer></layers>
 </page></pages></book>
 """
@@ -107,12 +108,14 @@ def check_fenced(tool):
             'page 0, element 2: picture "images/away.png" lies outside the book (not read)',
             f'page 0, element 4: font "{outside_font}" lies outside the book (not read)',
             'page 0, element 5: font "fonts/Away.ttf" lies outside the book (not read)',
+            'page 0, element 6: picture "images" is not a regular file',
         ])
         # In an archive the same names lead out of the book's folder inside it.
         archive = os.path.join(tmp, "fenced.zip")
         with zipfile.ZipFile(archive, "w") as z:
             z.writestr("outside.png", b"x")
             z.writestr("book/book.xml", FENCED_BOOK % outside_font)
+            z.writestr("book/images/", b"")
             z.writestr("book/images/inside.png", b"x")
             z.writestr("book/images/away.png", b"x")
             z.writestr("book/fonts/Away.ttf", b"x")
@@ -121,6 +124,7 @@ def check_fenced(tool):
             'page 0, element 1: picture "../outside.png" lies outside the book (not read)',
             'page 0, element 1, action 1 (sound): sound "sounds/../../../tune.mp3" lies outside the book (not read)',
             f'page 0, element 4: font "{outside_font}" lies outside the book (not read)',
+            'page 0, element 6: picture "images" is not a regular file',
         ])
 
 

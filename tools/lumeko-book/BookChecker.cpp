@@ -250,10 +250,19 @@ void BookChecker::requireFile(const char* kind, const char* name, bool joined) {
     // Named as the book writes it: without the book path the reader put in front.
     const std::string relative =
         full.compare(0, bookPath.size(), bookPath) == 0 ? full.substr(bookPath.size()) : full;
-    if (!m_files.isInside(full))
+    switch (m_files.fileState(full)) {
+    case BookStorage::FileState::Outside:
         report(std::string(kind) + " " + quoted(relative.c_str()) + " lies outside the book (not read)");
-    else if (!m_files.contains(full))
+        break;
+    case BookStorage::FileState::NotRegularFile:
+        report(std::string(kind) + " " + quoted(relative.c_str()) + " is not a regular file");
+        break;
+    case BookStorage::FileState::Missing:
         report(std::string("missing ") + kind + " " + quoted(relative.c_str()));
+        break;
+    case BookStorage::FileState::Present:
+        break;
+    }
 }
 
 bool BookChecker::pageHasTag(const PageProperties& page, int tag) const {
