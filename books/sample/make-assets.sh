@@ -133,8 +133,7 @@ for i in 0 1 2 3 4 5 6 7; do
     sheet_args+=(-fill '#29b6f6' -draw "ellipse $bx,$by 30,22 0,360"
         -fill '#0277bd' -draw "polygon $((bx - 6)),$by $((bx + 14)),$by $((bx - 22)),$((by + wy))"
         -fill '#ff9800' -draw "polygon $((bx + 28)),$((by - 6)) $((bx + 44)),$((by - 2)) $((bx + 28)),$((by + 2))"
-        -fill '#111111' -draw "circle $((bx + 16)),$((by - 8)) $((bx + 16)),$((by - 4))"
-        -fill '#455a64' -font "$DEJAVU_BOLD" -pointsize 14 -draw "text $((ox + 6)),$((oy + 18)) '$i'")
+        -fill '#111111' -draw "circle $((bx + 16)),$((by - 8)) $((bx + 16)),$((by - 4))")
 done
 shape bird_sheet 400 200 "${sheet_args[@]}"
 shape play_button 110 110 -fill '#00897b' -draw 'circle 55,55 55,3' -fill '#ffffff' -draw 'polygon 40,30 82,55 40,80'
@@ -142,7 +141,8 @@ shape plane 170 100 -fill '#eceff1' -stroke '#546e7a' -strokewidth 3 \
     -draw 'polygon 4,50 166,6 70,96' -draw 'line 4,50 110,40' -fill '#cfd8dc' -draw 'polygon 70,96 110,40 84,60'
 shape tree 260 320 -fill '#6d4c41' -draw 'rectangle 110,180 150,319' \
     -fill '#2e7d32' -draw 'circle 130,110 130,6' -draw 'circle 70,150 70,90' -draw 'circle 190,150 190,90'
-shape apple 70 74 -fill '#d32f2f' -draw 'circle 35,42 35,8' \
+# The body is round within the picture (radius 32 about 35,40), so nothing of it is cut off.
+shape apple 70 74 -fill '#d32f2f' -draw 'circle 35,40 35,8' \
     -fill '#5d4037' -draw 'rectangle 33,0 38,14' -fill '#66bb6a' -draw 'ellipse 48,10 12,6 0,360' \
     -fill '#ffffff' -draw 'circle 24,32 24,26'
 shape pinwheel 160 160 -fill '#e53935' -draw 'polygon 80,80 80,2 140,40' \

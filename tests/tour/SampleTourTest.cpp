@@ -138,10 +138,15 @@ void checkSwipesShakeAndBlowReachTheirObjects(const Tour& tour) {
 void checkDraggedAppleIsCaughtByTheAreaAndGlidesIntoTheBasket(const Tour& tour) {
     EXPECT_FALSE(tour.run.startedTriggers(405, 51).empty()) << "the apple entered the sensor";
     EXPECT_EQ(firstStates(tour.run, 405, 3), (States{{1, 2}, {2, 3}, {3, 1}}));
-    // In the basket (760, 500) after the drag, back at 200, 520 after the basket was tapped.
-    const Rgb apple{0xd3, 0x2f, 0x2f};
+    // In the basket (760, 490) after the drag, back at 200, 520 after the basket was tapped. The
+    // basket is drawn over the apple: its top shows above the rim (y 484), the rest is behind the
+    // basket's front.
+    const Rgb apple{0xd3, 0x2f, 0x2f}, rim{0x7b, 0x4a, 0x1d}, front{0xa1, 0x66, 0x2f};
     Screenshot inBasket = tour.shot("15-apple-in-basket");
-    EXPECT_TRUE(colourOnRow(inBasket, 505, 745, 775, apple)) << describe(inBasket.at(760, 505));
+    EXPECT_TRUE(colourOnRow(inBasket, 472, 745, 775, apple)) << describe(inBasket.at(760, 472));
+    EXPECT_TRUE(near(inBasket.at(775, 492), rim, 12)) << describe(inBasket.at(775, 492));
+    EXPECT_TRUE(near(inBasket.at(775, 515), front, 12)) << describe(inBasket.at(775, 515));
+    EXPECT_FALSE(colourOnRow(inBasket, 515, 730, 790, apple));
     EXPECT_FALSE(colourOnRow(inBasket, 525, 185, 215, apple));
 }
 
