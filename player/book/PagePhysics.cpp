@@ -297,8 +297,9 @@ b2Body* PagePhysics::reSettingPolygonShape(LumekoSprite* sprite, float vx, float
     }
     BodyPlan plan;
     plan.kind = shoot ? BodyKind::Shot : BodyKind::Kept;
-    plan.halfExtents =
-        SpriteBodyShape::halfExtents(*sprite, SpriteBodyShape::contentSize(*sprite), kReMadeHalfExtent);
+    const auto* oldBox = static_cast<const b2PolygonShape*>(old->GetFixtureList()->GetShape());
+    plan.halfExtents = SpriteBodyShape::halfExtents(*sprite, SpriteBodyShape::contentSize(*sprite),
+                                                    kReMadeHalfExtent, oldBox->m_vertices[2]);
     plan.angle = old->GetAngle();
     plan.angularVelocity = old->GetAngularVelocity();
     plan.gravityScale = old->GetGravityScale();

@@ -24,14 +24,16 @@ void logClamp(const LumekoSprite& sprite, const char* what, float from, float to
 }
 
 // One half-extent: the absolute scaled size, held between `thinnest` and the widest box. Only
-// repairs are logged; the larger floor of a re-made body is how such bodies are sized.
-float halfExtent(const LumekoSprite& sprite, const char* what, float size, float scale, float thinnest) {
+// repairs are logged (the larger floor of a re-made body is how such bodies are sized), and only
+// when they change the box: a scale re-makes the body every frame.
+float halfExtent(const LumekoSprite& sprite, const char* what, float size, float scale, float thinnest,
+                 float previous) {
     const float raw = std::fabs(size * scale) / 2 / SpriteBodyShape::kPointsPerMetre;
     const float half =
         std::isnan(raw) ? thinnest : std::clamp(raw, thinnest, SpriteBodyShape::kWidestHalfExtent);
-    if (std::isnan(raw) || raw < SpriteBodyShape::kThinnestHalfExtent ||
-        raw > SpriteBodyShape::kWidestHalfExtent)
-        logClamp(sprite, what, raw, half);
+    const bool repaired = std::isnan(raw) || raw < SpriteBodyShape::kThinnestHalfExtent ||
+                          raw > SpriteBodyShape::kWidestHalfExtent;
+    if (repaired && half != previous) logClamp(sprite, what, raw, half);
     return half;
 }
 } // namespace
@@ -56,12 +58,13 @@ Size SpriteBodyShape::contentSize(const LumekoSprite& sprite) {
     return node ? node->getContentSize() : Size();
 }
 
-b2Vec2 SpriteBodyShape::halfExtents(const LumekoSprite& sprite, Size picture, float thinnest) {
+b2Vec2 SpriteBodyShape::halfExtents(const LumekoSprite& sprite, Size picture, float thinnest,
+                                    b2Vec2 previous) {
     Node* node = sprite.node();
     const float sx = node ? node->getScaleX() : 1;
     const float sy = node ? node->getScaleY() : 1;
-    return b2Vec2(halfExtent(sprite, "half-width", picture.width, sx, thinnest),
-                  halfExtent(sprite, "half-height", picture.height, sy, thinnest));
+    return b2Vec2(halfExtent(sprite, "half-width", picture.width, sx, thinnest, previous.x),
+                  halfExtent(sprite, "half-height", picture.height, sy, thinnest, previous.y));
 }
 
 bool SpriteBodyShape::position(const LumekoSprite& sprite, b2Vec2& metres) {

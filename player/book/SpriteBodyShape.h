@@ -21,8 +21,10 @@ class SpriteBodyShape {
     static constexpr float kFarthestCoordinate = 4096.0f;
 
     // Half-extents for the scaled picture (width x height points, any sign of scale), each at
-    // least `thinnest` metres and at most the widest.
-    static b2Vec2 halfExtents(const LumekoSprite& sprite, engine::Size picture, float thinnest);
+    // least `thinnest` metres and at most the widest. A repair is logged unless the box it
+    // replaces (`previous`) already had that size.
+    static b2Vec2 halfExtents(const LumekoSprite& sprite, engine::Size picture, float thinnest,
+                              b2Vec2 previous = b2Vec2(0, 0));
     // The sprite's position in metres, held within the farthest coordinate. False (logged) when
     // the sprite has no node or its position is no number.
     static bool position(const LumekoSprite& sprite, b2Vec2& metres);
