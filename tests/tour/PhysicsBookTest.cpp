@@ -75,8 +75,7 @@ class PhysicsBook : public ::testing::Test {
             size_t end = script.find('\n', at);
             script.replace(at, end - at, shot(script.substr(at + 1, end - at - 1)));
         }
-        PlayerRun run =
-            PlayerRun::play(std::string(LUMEKO_SOURCE_DIR) + "/tests/books/" + book, script, m_dir);
+        PlayerRun run = PlayerRun::play(stageFixtureBook(book, m_dir), script, m_dir);
         EXPECT_EQ(run.status, 0) << run.err;
         EXPECT_TRUE(run.traceValid);
         return run;
