@@ -90,8 +90,7 @@ void BM_BuildAndShowPage(benchmark::State& state) {
         // Leave the page and empty the cache, so the next round starts cold as this one did.
         director->replaceScene(Scene::create());
         director->mainLoop();
-        book->deletePages();
-        delete book;
+        Book::destroyBook();
         AutoreleasePool::current().clear();
         TextureCache::getInstance()->removeAllTextures();
         state.ResumeTiming();

@@ -114,6 +114,13 @@ size_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target) cons
     return element ? element->liveCount : 0;
 }
 
+bool ActionManager::isActionRunning(const Action* action) const {
+    Element* element = action ? find(action->getOriginalTarget()) : nullptr;
+    if (!element) return false;
+    return std::any_of(element->actions.begin(), element->actions.end(),
+                       [action](const Running& r) { return !r.removed && r.action.get() == action; });
+}
+
 void ActionManager::pauseTarget(const Node* target) {
     if (Element* element = find(target)) element->paused = true;
 }

@@ -36,6 +36,11 @@ class ActionManager : public Ref {
     // First running action of the target with the tag, or null.
     Action* getActionByTag(int tag, const Node* target) const;
     size_t getNumberOfRunningActionsInTarget(const Node* target) const;
+    // Whether the action runs on the node it was started on: added, not finished and not removed.
+    // A callback inside an action asks it to tell an action that reached its end from one that
+    // was stopped on the way (a sequence stopped by one of its callbacks still runs the rest of
+    // that step).
+    bool isActionRunning(const Action* action) const;
 
     void pauseTarget(const Node* target);
     void resumeTarget(const Node* target);

@@ -32,6 +32,7 @@
 #include "player/media/LumekoLinkWeb.h"
 #include "player/objects/LumekoSprite.h"
 #include "player/util/LumekoRandom.h"
+#include "player/util/SharedInstance.h"
 
 #include <array>
 #include <sstream>
@@ -244,10 +245,21 @@ void logRefusal(LumekoObject* spawner, ActionProperties* record, int targetTag, 
 
 } // namespace
 
+namespace {
+SharedInstance<ActionFactory> g_actionFactory;
+}
+
 ActionFactory* ActionFactory::sharedActionFactory() {
-    // Never destroyed while the player runs: call-functions may still name it at exit.
-    static ActionFactory* factory = new ActionFactory();
-    return factory;
+    return g_actionFactory.shared([] { return new ActionFactory(); });
+}
+
+ActionFactory* ActionFactory::existingActionFactory() {
+    return g_actionFactory.existing();
+}
+
+// Call-functions that name the factory hold it, so they stay valid after this.
+void ActionFactory::destroyActionFactory() {
+    g_actionFactory.destroy();
 }
 
 LumekoAction* ActionFactory::actionFromObject(LumekoObject* spawner, ActionProperties* record,
@@ -288,7 +300,7 @@ LumekoAction* ActionFactory::actionFromObject(LumekoObject* spawner, ActionPrope
     action->setAction(built, record->repeat);
     action->setTargetObject(target);
     action->setNextState(record->nextState);
-    action->setSpawnerTag(spawner->getTag());
+    action->setOwner(spawner);
     actiontrace::built(spawner, target->getTag(), record->type);
     return action;
 }
@@ -447,7 +459,7 @@ FiniteTimeAction* ActionFactory::blinkObjectWithActionProperties(LumekoObject* t
     if (isPage(target) || !hasPicture(target) || record->count < 0) return nullptr;
     const int cycles = playedCycles(record->count, "blink");
     const float pause = record->duration / 2 / cycles;
-    ActionFactory* factory = sharedActionFactory();
+    engine::RefPtr<ActionFactory> factory(sharedActionFactory());
     std::vector<FiniteTimeAction*> steps;
     for (int i = 0; i < cycles; ++i) {
         for (int half = 0; half < 2; ++half) {

@@ -22,6 +22,8 @@ class LumekoObject;
 class ActionFactory : public engine::Ref {
   public:
     static ActionFactory* sharedActionFactory();
+    static ActionFactory* existingActionFactory();
+    static void destroyActionFactory();
 
     // Spawner, record, touch (may be null). Null result is normal.
     static LumekoAction* actionFromObject(LumekoObject* spawner, ActionProperties* record,
@@ -96,5 +98,7 @@ class ActionFactory : public engine::Ref {
     void toggleVisibility(engine::Node* node, int objectType);
 
   private:
+    // Released through destroy…(), never deleted.
+    ~ActionFactory() override = default;
     ActionFactory() = default;
 };

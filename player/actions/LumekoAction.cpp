@@ -1,10 +1,12 @@
 #include "player/actions/LumekoAction.h"
 
+#include "engine/actions/ActionManager.h"
 #include "engine/actions/CallFuncN.h"
 #include "engine/actions/Repeat.h"
 #include "engine/actions/RepeatForever.h"
 #include "engine/actions/Sequence.h"
 #include "engine/base/RefPtr.h"
+#include "engine/platform/Assert.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Node.h"
 #include "jni/bridge/HostBridge.h"
@@ -29,14 +31,6 @@ constexpr int kRestrictedArea = 1;
 // running so that it fires once.
 bool staysRunningAfterEnd(int type) {
     return type == ActionTypeFloat || type == ActionTypeSwing || type == ActionTypeSpring;
-}
-
-// The node an action on the object runs on. The page draws nothing of its own: actions aimed at
-// it (a wait that sets the page's state) run on its root layer.
-engine::Node* actingNode(LumekoObject* target) {
-    if (engine::Node* node = target->node()) return node;
-    if (auto* page = dynamic_cast<LumekoPage*>(target)) return page->getRootLayer();
-    return nullptr;
 }
 
 } // namespace
@@ -109,6 +103,11 @@ LumekoAction* LumekoAction::create(ActionProperties* properties) {
     return action;
 }
 
+void LumekoAction::setOwner(LumekoObject* owner) {
+    m_owner = owner;
+    m_spawnerTag = owner ? owner->getTag() : 0;
+}
+
 void LumekoAction::setAction(engine::FiniteTimeAction* action, int repeat) {
     m_action = nullptr;
     if (!action) return;
@@ -119,6 +118,8 @@ void LumekoAction::setAction(engine::FiniteTimeAction* action, int repeat) {
         m_action = engine::RepeatForever::create(interval);
         return;
     }
+    // The reader keeps repeats in -1..9999 with 0 read as 1, and the factory refuses a 0.
+    LUMEKO_ASSERT(repeat >= 1, "repeat count outside -1, 1..9999");
     if (repeat < 1) return;
     engine::FiniteTimeAction* body = repeat == 1 ? action : engine::Repeat::create(action, unsigned(repeat));
     // The call-function holds this object: it lives exactly as long as its engine action.
@@ -128,14 +129,15 @@ void LumekoAction::setAction(engine::FiniteTimeAction* action, int repeat) {
 }
 
 void LumekoAction::run() {
+    // The factory hands out only actions with a record, a target and a built engine action.
+    LUMEKO_ASSERT(m_properties && m_targetObject && m_action, "action run before it was completed");
     if (!m_properties || !m_targetObject || !m_action) return;
     if (m_properties->isRunning && !m_properties->canRunWhileRunning) {
-        ActionFactory::builtActionWillNotRun(m_targetObject, m_properties);
+        ActionFactory::builtActionWillNotRun(m_targetObject.get(), m_properties);
         actiontrace::phase("dropped", m_spawnerTag, m_targetObject->getTag(), m_properties->type);
         return;
     }
-    engine::Node* node = actingNode(m_targetObject);
-    if (!node) {
+    if (!m_targetObject->actionNode()) {
         printDebugLogJNI(
             kTag, ("target " + std::to_string(m_targetObject->getTag()) + " has no node to act on").c_str());
         return;
@@ -143,19 +145,26 @@ void LumekoAction::run() {
     m_properties->isRunning = true;
     m_targetObject->addRunningAction(m_action, m_properties);
     actiontrace::phase("start", m_spawnerTag, m_targetObject->getTag(), m_properties->type);
-    if (node == m_targetObject->node()) {
-        m_targetObject->runAction(m_action);
-    } else {
-        node->runAction(m_action);
-    }
+    m_targetObject->runAction(m_action);
+}
+
+bool LumekoAction::reachedItsEnd() const {
+    engine::Node* node = m_action ? m_action->getOriginalTarget() : nullptr;
+    return node && node->getActionManager() && node->getActionManager()->isActionRunning(m_action);
 }
 
 void LumekoAction::actionDidFinish(float unused) {
     (void)unused;
-    LumekoObject* target = m_targetObject;
-    if (!target || !m_properties) return;
     // Keeps this object alive while stopping the action lets go of the call-function.
     engine::RefPtr<LumekoAction> self(this);
+    if (m_targetObject && m_properties && reachedItsEnd()) finish();
+    // Held until now, whatever the callback did.
+    m_targetObject = nullptr;
+    m_owner = nullptr;
+}
+
+void LumekoAction::finish() {
+    LumekoObject* target = m_targetObject.get();
     cleanUpAfterKind();
     if (engine::Node* node = target->node()) node->setVisible(true);
     if (!staysRunningAfterEnd(m_properties->type)) {
@@ -168,7 +177,7 @@ void LumekoAction::actionDidFinish(float unused) {
 }
 
 void LumekoAction::cleanUpAfterKind() {
-    auto* sprite = dynamic_cast<LumekoSprite*>(m_targetObject);
+    auto* sprite = dynamic_cast<LumekoSprite*>(m_targetObject.get());
     if (!sprite) return;
     switch (m_properties->type) {
     case ActionTypeScale:
@@ -189,7 +198,7 @@ void LumekoAction::cleanUpAfterKind() {
 }
 
 void LumekoAction::changeState() {
-    LumekoObject* target = m_targetObject;
+    LumekoObject* target = m_targetObject.get();
     const int from = target->state();
     auto* sprite = dynamic_cast<LumekoSprite*>(target);
     if (sprite && from != m_nextState && BookStorage::currentVersion() > kTouchResetVersion)
@@ -202,7 +211,7 @@ void LumekoAction::changeState() {
 }
 
 void LumekoAction::reevaluateDragAreas() {
-    auto* sprite = dynamic_cast<LumekoSprite*>(m_targetObject);
+    auto* sprite = dynamic_cast<LumekoSprite*>(m_targetObject.get());
     if (!sprite || !sprite->isRunableSpecificAction(ActionTypeDrag)) return;
     sprite->dragger().frozen = false;
     // Walk a copy: a drag area check may fire actions that change the list.

@@ -1,6 +1,7 @@
 #include "player/book/Book.h"
 
 #include "engine/input/TouchDispatcher.h"
+#include "engine/platform/Assert.h"
 #include "engine/scene/Director.h"
 #include "jni/bridge/HostBridge.h"
 #include "player/book/LumekoPage.h"
@@ -10,16 +11,12 @@
 #include "player/book/TraceHook.h"
 #include "player/document/ActionProperties.h"
 #include "player/input/LumekoTouchDispatcher.h"
+#include "player/util/SharedInstance.h"
 
 using namespace engine;
 
 namespace {
-Book* g_sharedBook = nullptr;
-
-void deletePage(LumekoPage*& page) {
-    if (page) page->release();
-    page = nullptr;
-}
+SharedInstance<Book> g_book;
 } // namespace
 
 Book::Book() {
@@ -31,22 +28,20 @@ Book::Book() {
 }
 
 Book* Book::sharedBook() {
-    if (!g_sharedBook) g_sharedBook = new Book();
-    return g_sharedBook;
+    return g_book.shared([] { return new Book(); });
 }
 
 Book* Book::existingBook() {
-    return g_sharedBook;
+    return g_book.existing();
 }
 
-Book::~Book() {
-    if (g_sharedBook == this) g_sharedBook = nullptr;
+void Book::destroyBook() {
+    g_book.destroy();
 }
+
+Book::~Book() = default;
 
 void Book::addPage(LumekoPage* page) {
-    if (page == m_currentPage) return;
-    if (page) page->retain();
-    if (m_currentPage && m_currentPage != m_previousPage) m_currentPage->release();
     m_currentPage = page;
 }
 
@@ -54,16 +49,16 @@ int Book::currentPageNumber() const {
     return m_currentPage ? m_currentPage->getPageNumber() : -1;
 }
 
-void Book::deletePages() {
-    if (m_previousPage == m_currentPage) m_previousPage = nullptr;
-    deletePage(m_previousPage);
-    deletePage(m_currentPage);
+void Book::releasePages() {
+    m_previousPage = nullptr;
+    m_currentPage = nullptr;
 }
 
 void Book::goToPage(ActionProperties* action) {
     if (!action || !m_currentPage) return;
     int index = action->destPageNumber;
     int current = currentPageNumber();
+    LUMEKO_ASSERT(m_pageCount == static_cast<int>(m_pages.size()), "page count differs from the page list");
     if (index < 0 || index > m_pageCount - 1 || index >= static_cast<int>(m_pages.size()) || index == current)
         return;
     // Only normal pages can be built; turning to another kind keeps the book on its page, which
@@ -78,13 +73,11 @@ void Book::goToPage(ActionProperties* action) {
 
     // The page from two turns ago goes. A previous page that is the destination's old self is
     // deleted as well: nothing refers to it once the destination is built anew.
-    deletePage(m_previousPage);
-    m_previousPage = m_currentPage;
+    m_previousPage = std::move(m_currentPage);
     // Before the next page is built: leaving unloads the effects, which the next page preloads.
     m_previousPage->exitTransitionStarted();
     m_currentPage = PageFactory::pageWithProperties(index, m_pages[index]);
     if (!m_currentPage) return;
-    m_currentPage->retain();
 
     int kind = action->pageTransitionType;
     TraceHook::emit("transition",

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/base/RefPtr.h"
 #include "engine/base/Types.h"
 #include "player/objects/LumekoObject.h"
 
@@ -19,14 +20,12 @@ class Book : public LumekoObject {
     static Book* sharedBook();
     // The instance if one exists, else null; never creates one.
     static Book* existingBook();
-
-    // Clears the singleton. The current and previous pages are not deleted here: whoever deletes
-    // the book deals with them first.
-    ~Book() override;
+    // Lets the instance go (with the pages it holds); nothing without one.
+    static void destroyBook();
 
     // The page on screen; null while the book has no page.
-    LumekoPage* getCurrentPage() const { return m_currentPage; }
-    LumekoPage* getPreviousPage() const { return m_previousPage; }
+    LumekoPage* getCurrentPage() const { return m_currentPage.get(); }
+    LumekoPage* getPreviousPage() const { return m_previousPage.get(); }
     // Makes `page` the current page; the book holds a reference to it from now on.
     void addPage(LumekoPage* page);
     // The current page's number, or -1 without one.
@@ -36,8 +35,9 @@ class Book : public LumekoObject {
     // duration. Ignored without a current page, for an index outside the book or equal to the
     // current page's number, and when the destination page cannot be built.
     void goToPage(ActionProperties* action);
-    // Deletes the current and previous pages (the exit sequence and tests).
-    void deletePages();
+    // Lets go of the previous and then the current page (leaving the book does so before the book
+    // goes). A page an action still acts on lives until that action has ended or been stopped.
+    void releasePages();
 
     // Storage kind found by the launch (0 folder, 1 expansion file, 2 zip file); read by whatever
     // loads the book's pictures and sounds.
@@ -54,12 +54,15 @@ class Book : public LumekoObject {
     void setPageCount(int count) { m_pageCount = count; }
 
   private:
+    // Released through destroy…(), never deleted.
+    ~Book() override;
     Book();
 
     float m_version = 0;
     engine::Size m_size{1024, 768};
-    LumekoPage* m_currentPage = nullptr;  // owned: deleted by the turn after next
-    LumekoPage* m_previousPage = nullptr; // owned
+    engine::RefPtr<LumekoPage> m_currentPage;
+    // Released by the next turn.
+    engine::RefPtr<LumekoPage> m_previousPage;
     std::vector<PageProperties*> m_pages;
     int m_pageCount = 0;
     int m_resourceType = 0;

@@ -15,8 +15,10 @@
 #include "player/document/BookDesignSize.h"
 #include "player/document/BookParser.h"
 #include "player/media/AndroidCommunicator.h"
+#include "player/media/LumekoVideo.h"
 #include "player/media/PageOrientationController.h"
 #include "player/media/SoundManager.h"
+#include "player/util/SharedInstance.h"
 
 #include <algorithm>
 #include <vector>
@@ -25,7 +27,7 @@ using namespace engine;
 
 namespace {
 
-BookManager* g_sharedManager = nullptr;
+SharedInstance<BookManager> g_bookManager;
 
 constexpr const char* kDocumentName = "book.xml";
 constexpr float kBookFadeSeconds = 0.3f;
@@ -70,8 +72,15 @@ void releaseCurrentPageTouches() {
 } // namespace
 
 BookManager* BookManager::sharedBookManager() {
-    if (!g_sharedManager) g_sharedManager = new BookManager();
-    return g_sharedManager;
+    return g_bookManager.shared([] { return new BookManager(); });
+}
+
+BookManager* BookManager::existingBookManager() {
+    return g_bookManager.existing();
+}
+
+void BookManager::destroyBookManager() {
+    g_bookManager.destroy();
 }
 
 BookManager::BookManager() {
@@ -81,9 +90,7 @@ BookManager::BookManager() {
         [](int width, int height) { PageOrientationController::setPageDesignResolutionSize(width, height); });
 }
 
-BookManager::~BookManager() {
-    if (g_sharedManager == this) g_sharedManager = nullptr;
-}
+BookManager::~BookManager() = default;
 
 ResourceType BookManager::resourceTypeFor(bool hasExpansionFile, bool usesZipFile) {
     if (hasExpansionFile) return ResourceTypeExpansionFile;
@@ -194,17 +201,38 @@ void BookManager::replaceSceneToPreview() {
     Director* director = Director::getInstance();
     director->purgeCachedData();
     TextureCache::getInstance()->removeAllTextures();
-    if (Book* book = Book::existingBook()) {
-        // The pages point into the record tree that goes next.
-        book->deletePages();
-        delete book;
-    }
+    // The pages point into the record tree that goes next.
+    releaseBook();
     m_bookProperties.reset();
 
     const std::string bookPath = previewBookPath();
     if (bookPath.empty()) return;
     FileUtils::getInstance()->setResourceDirectory(bookPath);
     launchBookWithBookFolderPath(bookPath + kDocumentName);
+}
+
+void BookManager::releaseBook() {
+    Book* book = Book::existingBook();
+    if (!book) return;
+    if (LumekoPage* page = book->getCurrentPage()) {
+        page->exitTransitionStarted();
+        page->exitStage();
+    }
+    book->releasePages();
+    Book::destroyBook();
+}
+
+void BookManager::closeBook() {
+    releaseBook();
+    SoundManager* sound = SoundManager::sharedManager();
+    sound->pauseAllSounds();
+    sound->stopBackgroundMusic();
+    sound->unloadAllSoundEffects();
+    sound->end();
+    SoundManager::destroyManager();
+    LumekoVideo::sharedManager()->clean();
+    m_bookProperties.reset();
+    PageOrientationController::destroyController();
 }
 
 bool BookManager::getIsFinishedBookLaunching() {

@@ -18,9 +18,10 @@ class BookParser;
 // downloaded and pauses / resumes the running book when the app leaves and returns.
 class BookManager : public engine::Ref {
   public:
-    // The instance, created on first use; it lives to the end of the process.
+    // The instance, created on first use; the player keeps it to the end of the process.
     static BookManager* sharedBookManager();
-    ~BookManager() override;
+    static BookManager* existingBookManager();
+    static void destroyBookManager();
 
     // Entry of the launch. With `launchedToWaitingPage` the preview waiting page runs instead.
     void launchWithDefaultWaitingScreen(bool launchedToWaitingPage);
@@ -33,6 +34,11 @@ class BookManager : public engine::Ref {
     void playBookWithBookParser(BookParser* parser);
     // Relaunches the book the preview downloaded; nothing while the download has not finished.
     void replaceSceneToPreview();
+    // Ends the book being played, in this order: the current page is left and let go of with the
+    // book, all sound stops and the sound manager ends, the video view is removed, the book's
+    // records and the orientation controller go. Leaving the book does this between pausing the
+    // director and asking the host to exit; tests end with it. Safe without a book.
+    void closeBook();
 
     void setIsFinishedBookLaunching(bool finished) { m_finishedBookLaunching = finished; }
     // false (and the flag reset) while the director runs no scene.
@@ -50,8 +56,6 @@ class BookManager : public engine::Ref {
 
     // The record tree of the book being played (owned here), or null.
     BookProperties* getBookProperties() const { return m_bookProperties.get(); }
-    // Deletes the record tree of the book being played (the exit sequence and the relaunch do so).
-    void deleteBookProperties() { m_bookProperties.reset(); }
 
     void setScreenResolution(engine::Size resolution) { m_screenResolution = resolution; }
     // The stored resolution; 1024 x 768 when nothing was set.
@@ -68,9 +72,14 @@ class BookManager : public engine::Ref {
     static ResourceType resourceTypeFor(bool hasExpansionFile, bool usesZipFile);
 
   private:
+    // Released through destroy…(), never deleted.
+    ~BookManager() override;
     BookManager();
 
     void launchBookFromArchive(const std::string& path, const char* extension, bool logSteps);
+    // Leaves the current page (its actions stop before the records they read go) and lets go of
+    // the book with its pages.
+    void releaseBook();
     // The scene the player shows when the book has no page: the preview's waiting page, or null.
     engine::Scene* currentWaitingPage() const;
     void showScene(engine::Scene* scene);

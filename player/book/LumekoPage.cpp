@@ -90,6 +90,9 @@ LumekoPage::~LumekoPage() {
         dispatcher->removeAllTargets();
         dispatcher->setCurrentPage(nullptr);
     }
+    if (const auto* all = objectList(kAllObjects))
+        for (const RefPtr<LumekoObject>& object : *all)
+            object->forgetRunningActions();
     m_objectLists.clear();
     m_sensors.clear();
     m_sensorTriggerObjects.clear();
@@ -101,6 +104,10 @@ LumekoPage::~LumekoPage() {
         m_scene->cleanup();
     }
     TraceHook::emit("page", {{"number", m_pageNumber}, {"phase", "deleted"}});
+}
+
+Node* LumekoPage::actionNode() const {
+    return m_rootLayer;
 }
 
 // --- objects ------------------------------------------------------------------------------------
@@ -207,6 +214,8 @@ void LumekoPage::removeObjectWithTag(int tag, int ownerTag) {
         if (object->getTag() == tag && (ownerTag == -1 || object->getOwnerTag() == ownerTag))
             matching.push_back(object);
     for (const RefPtr<LumekoObject>& object : matching) {
+        // Its running actions hold it, and its bookkeeping holds them: both go with it.
+        object->stopAllActions();
         // The body goes too: the world would go on moving a node that is gone.
         if (auto* sprite = dynamic_cast<LumekoSprite*>(object.get())) removeBodyFromSprite(sprite);
         int layer = object->getLayer();
@@ -297,14 +306,21 @@ void LumekoPage::exitTransitionStarted() {
     PageOrientationController::sharedController()->setPageLocking(PageOrientationNotLocked);
     if (Accelerometer::getInstance()->getDelegate() == this)
         Accelerometer::getInstance()->setDelegate(nullptr);
-    if (const auto* all = objectList(kAllObjects)) {
-        auto objects = *all;
-        for (const RefPtr<LumekoObject>& object : objects)
-            object->stopAllActions();
-    }
+    stopObjectActions();
+    // The page's own actions too: a page that is left runs nothing.
+    stopAllActions();
     m_sensors.clear();
     m_sensorTriggerObjects.clear();
     if (m_physics) m_physics->destroyWorld();
+}
+
+void LumekoPage::stopObjectActions() {
+    const auto* all = objectList(kAllObjects);
+    if (!all) return;
+    // Walk a copy: stopping a sound can reach code that changes the lists.
+    auto objects = *all;
+    for (const RefPtr<LumekoObject>& object : objects)
+        object->stopAllActions();
 }
 
 // --- sound --------------------------------------------------------------------------------------

@@ -47,6 +47,9 @@ class LumekoPage : public LumekoObject, public engine::TouchDelegate, public eng
     ObjectLookup* lookupPage() override { return this; }
     // Targets of the page's objects are looked up among its own objects.
     ObjectLookup* lookupObjectWithTag(int tag) override { return objectWithTag(tag, -1); }
+    // The page draws nothing of its own: actions aimed at it (a wait that sets the page's state)
+    // run on its root layer, and stopping them stops them there.
+    engine::Node* actionNode() const override;
 
     // --- objects --------------------------------------------------------------------------------
     // Puts the object's node into the scene graph (under its parent, else into its layer) and takes
@@ -174,6 +177,7 @@ class LumekoPage : public LumekoObject, public engine::TouchDelegate, public eng
     void listAppend(int key, LumekoObject* object);
     // The physics while the page simulates it and its world exists, else null.
     PagePhysics* livePhysics() const;
+    void stopObjectActions();
 
     bool m_accelerometerBusy = false;
     engine::Layer* m_rootLayer = nullptr; // held by the scene

@@ -1,12 +1,14 @@
 #include "player/input/LumekoTouchDispatcher.h"
 
 #include "engine/input/Touch.h"
+#include "engine/input/TouchDispatcher.h"
 #include "engine/scene/Node.h"
 #include "player/book/LumekoPage.h"
 #include "player/document/ActionProperties.h"
 #include "player/input/SpriteDragger.h"
 #include "player/objects/LumekoSprite.h"
 #include "player/util/LumekoGeometry.h"
+#include "player/util/SharedInstance.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,6 +16,8 @@
 using namespace engine;
 
 namespace {
+SharedInstance<LumekoTouchDispatcher> g_dispatcher;
+
 bool isSpriteKind(int type) {
     return type == NodeTypeImage || type == NodeTypeAnimatedSprite || type == NodeTypeText;
 }
@@ -50,8 +54,19 @@ template <class T> void eraseAll(std::vector<RefPtr<T>>& list, const T* item) {
 } // namespace
 
 LumekoTouchDispatcher* LumekoTouchDispatcher::sharedDispatcher() {
-    static LumekoTouchDispatcher* instance = new LumekoTouchDispatcher();
-    return instance;
+    return g_dispatcher.shared([] { return new LumekoTouchDispatcher(); });
+}
+
+LumekoTouchDispatcher* LumekoTouchDispatcher::existingDispatcher() {
+    return g_dispatcher.existing();
+}
+
+void LumekoTouchDispatcher::destroyDispatcher() {
+    g_dispatcher.destroy();
+}
+
+LumekoTouchDispatcher::~LumekoTouchDispatcher() {
+    TouchDispatcher::getInstance()->removeDelegate(this);
 }
 
 // --- targets -------------------------------------------------------------------------------------

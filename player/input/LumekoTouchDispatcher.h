@@ -32,6 +32,8 @@ class LumekoTouchDispatcher : public engine::Ref, public engine::TouchDelegate {
     static constexpr float kSwipeSpeed = 1500.0f;
 
     static LumekoTouchDispatcher* sharedDispatcher();
+    static LumekoTouchDispatcher* existingDispatcher();
+    static void destroyDispatcher();
 
     void setCurrentPage(LumekoPage* page) { m_currentPage = page; }
     LumekoPage* getCurrentPage() const { return m_currentPage; }
@@ -82,6 +84,8 @@ class LumekoTouchDispatcher : public engine::Ref, public engine::TouchDelegate {
     void touchesCancelled(const std::vector<engine::Touch*>& touches) override;
 
   private:
+    // Released through destroyDispatcher(), never deleted; leaves the engine's touch delivery.
+    ~LumekoTouchDispatcher() override;
     LumekoTouchDispatcher() = default;
 
     using Targets = std::vector<engine::RefPtr<LumekoObject>>;

@@ -6,8 +6,11 @@
 // detectedBlow entry point to the page on screen, not through this object.
 class LumekoAudio : public LumekoObject {
   public:
-    // The instance (created on first use, kept for the whole run); `page` is the asking page.
+    // The instance (created on first use, kept by the player for the whole run); `page` is the
+    // asking page.
     static LumekoAudio* sharedManager(LumekoPage* page);
+    static LumekoAudio* existingManager();
+    static void destroyManager();
 
     void startBlowListening();
     // Stops blow listening.

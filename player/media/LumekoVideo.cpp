@@ -4,12 +4,24 @@
 #include "engine/scene/Director.h"
 #include "jni/bridge/HostBridge.h"
 #include "player/book/TraceHook.h"
+#include "player/util/SharedInstance.h"
 
 using namespace engine;
 
+namespace {
+SharedInstance<LumekoVideo> g_video;
+}
+
 LumekoVideo* LumekoVideo::sharedManager() {
-    static LumekoVideo* instance = new LumekoVideo();
-    return instance;
+    return g_video.shared([] { return new LumekoVideo(); });
+}
+
+LumekoVideo* LumekoVideo::existingManager() {
+    return g_video.existing();
+}
+
+void LumekoVideo::destroyManager() {
+    g_video.destroy();
 }
 
 void LumekoVideo::setVideoProperties(const char* file, Point origin, Size size, float, bool autoplay,

@@ -8,8 +8,10 @@
 // factory prepares it and the page shows and removes it.
 class LumekoVideo : public LumekoObject {
   public:
-    // The instance, created on first use and kept for the whole run.
+    // The instance, created on first use; the player keeps it for the whole run.
     static LumekoVideo* sharedManager();
+    static LumekoVideo* existingManager();
+    static void destroyManager();
 
     // Prepares the host's view: `file` relative to the resource directory, the frame in screen
     // pixels (halved on a content scale of exactly 2), truncated to whole pixels.

@@ -4,6 +4,7 @@
 #include "engine/scene/Director.h"
 #include "jni/bridge/HostBridge.h"
 #include "player/media/AndroidCommunicator.h"
+#include "player/util/SharedInstance.h"
 
 #include <cctype>
 #include <climits>
@@ -11,7 +12,7 @@
 
 namespace {
 
-PageOrientationController* g_sharedController = nullptr;
+SharedInstance<PageOrientationController> g_controller;
 
 constexpr const char* kTag = "PageOrientationController";
 
@@ -41,17 +42,18 @@ int leadingInt(const std::string& text) {
 } // namespace
 
 PageOrientationController* PageOrientationController::sharedController() {
-    if (!g_sharedController) g_sharedController = new PageOrientationController();
-    return g_sharedController;
+    return g_controller.shared([] { return new PageOrientationController(); });
 }
 
 PageOrientationController* PageOrientationController::existingController() {
-    return g_sharedController;
+    return g_controller.existing();
 }
 
-PageOrientationController::~PageOrientationController() {
-    if (g_sharedController == this) g_sharedController = nullptr;
+void PageOrientationController::destroyController() {
+    g_controller.destroy();
 }
+
+PageOrientationController::~PageOrientationController() = default;
 
 void PageOrientationController::setPageDesignResolutionSize(int width, int height) {
     PageOrientationController* controller = sharedController();

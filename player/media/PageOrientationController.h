@@ -17,8 +17,8 @@ class PageOrientationController : public engine::Ref {
     static PageOrientationController* sharedController();
     // The instance if one exists, else null; never creates one.
     static PageOrientationController* existingController();
-    // Deleting the instance clears the singleton (the exit sequence does so).
-    ~PageOrientationController() override;
+    // Lets the instance go (leaving the book does so).
+    static void destroyController();
 
     // Stores the design size in the shared instance.
     static void setPageDesignResolutionSize(int width, int height);
@@ -55,6 +55,8 @@ class PageOrientationController : public engine::Ref {
     static engine::Size frameSizeForOrientation(engine::Size resolution, PageOrientation orientation);
 
   private:
+    // Released through destroy…(), never deleted.
+    ~PageOrientationController() override;
     PageOrientationController() = default;
 
     bool m_isLocked = false;

@@ -4,13 +4,14 @@
 #include "jni/bridge/HostBridge.h"
 #include "player/book/BookStorage.h"
 #include "player/book/TraceHook.h"
+#include "player/util/SharedInstance.h"
 
 #include <vector>
 
 using namespace engine;
 
 namespace {
-SoundManager* s_sharedManager = nullptr;
+SharedInstance<SoundManager> g_soundManager;
 
 bool isEmpty(const char* path) {
     return path == nullptr || *path == '\0';
@@ -34,17 +35,18 @@ void traceSound(const char* op, const char* path) {
 } // namespace
 
 SoundManager* SoundManager::sharedManager() {
-    if (!s_sharedManager) s_sharedManager = new SoundManager();
-    return s_sharedManager;
+    return g_soundManager.shared([] { return new SoundManager(); });
 }
 
-void SoundManager::deleteManager() {
-    if (s_sharedManager) s_sharedManager->release();
+SoundManager* SoundManager::existingManager() {
+    return g_soundManager.existing();
 }
 
-SoundManager::~SoundManager() {
-    if (s_sharedManager == this) s_sharedManager = nullptr;
+void SoundManager::destroyManager() {
+    g_soundManager.destroy();
 }
+
+SoundManager::~SoundManager() = default;
 
 float SoundManager::getSoundDurationWithSoundFilePath(const char* path) {
     return getSoundFileDurationJNI(path);

@@ -15,9 +15,9 @@ class Node;
 class SoundManager : public engine::Ref {
   public:
     static SoundManager* sharedManager();
-    // Deletes the instance (the exit sequence); the next sharedManager() builds a fresh one.
-    static void deleteManager();
-    ~SoundManager() override;
+    static SoundManager* existingManager();
+    // Lets the instance go (leaving the book does so); the next sharedManager() builds a fresh one.
+    static void destroyManager();
 
     // The music the current page last started; the page compares and sets it, the manager never
     // reads it itself.
@@ -64,6 +64,8 @@ class SoundManager : public engine::Ref {
     float registeredDuration(const std::string& path) const;
 
   private:
+    // Released through destroy…(), never deleted.
+    ~SoundManager() override;
     SoundManager() = default;
 
     std::string m_currentBackgroundMusic;

@@ -142,7 +142,7 @@ bool LumekoObject::activateActionsWithInfo(int, Touch*) {
 }
 
 void LumekoObject::runAction(Action* action) {
-    if (m_node && action) m_node->runAction(action);
+    if (Node* node = actionNode(); node && action) node->runAction(action);
 }
 
 void LumekoObject::addRunningAction(Action* action, ActionProperties* properties) {
@@ -159,7 +159,8 @@ bool LumekoObject::isActionAlreadyActive(ActionProperties* properties) const {
 
 void LumekoObject::stopAction(ActionProperties* properties) {
     auto it = m_runningActions.find(properties);
-    if (it != m_runningActions.end() && m_node && it->second) m_node->stopAction(it->second.get());
+    Node* node = actionNode();
+    if (it != m_runningActions.end() && node && it->second) node->stopAction(it->second.get());
     didStopAction(properties);
 }
 
@@ -175,13 +176,17 @@ void LumekoObject::stopActionsWithType(int actionType) {
         properties->isRunning = false;
         RefPtr<Action> action = it->second;
         m_runningActions.erase(it);
-        if (m_node && action) m_node->stopAction(action.get());
+        if (Node* node = actionNode(); node && action) node->stopAction(action.get());
         return;
     }
 }
 
+void LumekoObject::forgetRunningActions() {
+    m_runningActions.clear();
+}
+
 void LumekoObject::stopAllActions() {
-    if (m_node && m_node->isRunning()) m_node->stopAllActions();
+    if (Node* node = actionNode(); node && node->isRunning()) node->stopAllActions();
     // Walk a copy: stopping a sound can reach code that changes the bookkeeping.
     auto entries = m_runningActions;
     for (auto& [properties, action] : entries) {

@@ -79,6 +79,8 @@ class LumekoObject : public engine::Ref, public ObjectLookup {
     // --- virtual slots --------------------------------------------------------------------------
     virtual engine::Node* node() const { return m_node; }
     virtual void setNode(engine::Node* node) { m_node = node; }
+    // The node the object's actions run on and are stopped on: its own node by default.
+    virtual engine::Node* actionNode() const { return node(); }
     // `anchor` is measured from the top; keepInPlace moves the node so its picture stays put.
     virtual void setNodeAnchorPoint(engine::Point anchor, bool keepInPlace);
     // Re-applies the node's own anchor, leaving the node where it is; the argument is unused.
@@ -119,6 +121,10 @@ class LumekoObject : public engine::Ref, public ObjectLookup {
     // Stops every engine action on a running node, clears the records' running flags, stops the
     // sounds of sound actions, and empties the bookkeeping.
     void stopAllActions();
+    // Drops the bookkeeping without touching the node or the records: for an object whose page
+    // goes, when the node may have gone with the scene and the records with the book. A running
+    // action holds its object and the bookkeeping holds the action, so neither would be freed.
+    void forgetRunningActions();
     const std::map<ActionProperties*, engine::RefPtr<engine::Action>>& runningActions() const {
         return m_runningActions;
     }

@@ -86,7 +86,7 @@ void ActionTest::TearDown() {
     // Nothing of this test may run on into the next one: its objects are about to go.
     EngineContext::actionManager()->removeAllActions();
     page = nullptr;
-    releasePlayerSingletons(true);
+    releasePlayerSingletons();
     installHostBackend(nullptr);
 }
 

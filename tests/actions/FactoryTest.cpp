@@ -26,6 +26,7 @@
 #include "player/book/PageScene.h"
 #include "player/document/BookProperties.h"
 #include "player/util/LumekoRandom.h"
+#include "tests/support/PlayerTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -393,8 +394,7 @@ TEST_F(FactoryTest, PageTurnHappensWhileBuildingWhateverItsDelay) {
     EXPECT_EQ(events("action").back().phase, "cancelled");
     EXPECT_EQ(events("action").back().reason, "page turned");
 
-    book->deletePages();
-    delete book;
+    releasePlayerSingletons();
     Director::getInstance()->drawScene();
 }
 

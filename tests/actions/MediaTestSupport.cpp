@@ -25,7 +25,7 @@ void MediaActionTest::SetUp() {
 }
 
 void MediaActionTest::TearDown() {
-    releasePlayerSingletons(true);
+    releasePlayerSingletons();
     AudioEngine::end();
     TextureCache::getInstance()->removeAllTextures();
     FileUtils::getInstance()->setResourceDirectory("");

@@ -167,7 +167,7 @@ TEST_F(SoundActionTest, LoopStartsAtOnceAndIsNotAnAction) {
         const char* op;
     } cases[] = {{false, "effect-loop"}, {true, "long-loop"}};
     for (const auto& c : cases) {
-        SoundManager::deleteManager();
+        SoundManager::destroyManager();
         soundOps.clear();
         host.clearCalls();
         preload(2.5f, c.isLong);

@@ -16,6 +16,8 @@
 #include "player/media/PageOrientationController.h"
 #include "tests/support/TestFiles.h"
 
+#include "tests/support/PlayerTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -72,14 +74,9 @@ class BookLaunchTest : public ::testing::Test {
         Director::getInstance()->setOpenGLView(view);
     }
     void TearDown() override {
-        if (Book* book = Book::existingBook()) {
-            book->deletePages();
-            delete book;
-        }
-        BookManager::sharedBookManager()->deleteBookProperties();
+        releasePlayerSingletons();
         BookManager::sharedBookManager()->setIsFinishedBookLaunching(false);
         Director::destroyInstance();
-        delete PageOrientationController::existingController();
         engine::setMessageBoxSink({});
         installHostBackend(nullptr);
         fs::remove_all(root);

@@ -20,8 +20,7 @@ void DragTest::SetUp() {
 void DragTest::TearDown() {
     sprite->getTouches().clear();
     page = nullptr;
-    // The page is the test's own, not the book's.
-    releasePlayerSingletons(false);
+    releasePlayerSingletons();
     installHostBackend(nullptr);
 }
 

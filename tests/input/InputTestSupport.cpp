@@ -42,8 +42,7 @@ void InputTest::TearDown() {
     dispatcher->removeAllObjectInMonitoringTouches();
     dispatcher->setCurrentPage(nullptr);
     page = nullptr;
-    // The page is the test's own, not the book's.
-    releasePlayerSingletons(false);
+    releasePlayerSingletons();
     installHostBackend(nullptr);
 }
 

@@ -9,6 +9,9 @@
 #include "player/media/LumekoExitBook.h"
 #include "player/media/PageOrientationController.h"
 #include "player/media/SoundManager.h"
+#include "player/objects/LumekoObject.h"
+#include "tests/support/PlayerTestSupport.h"
+#include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -54,19 +57,13 @@ class ExitBookTest : public ::testing::Test {
         engine::GLView* view = engine::GLView::createOffscreen(engine::Size(1024, 768));
         ASSERT_NE(view, nullptr);
         Director::getInstance()->setOpenGLView(view);
-        folder = fs::temp_directory_path() / ("lumeko-exit-" + std::to_string(::getpid()));
-        fs::create_directories(folder);
+        folder = fs::path(scratchFolder("exit-book")).parent_path();
         std::ofstream(folder / "book.xml") << kOnePageBook;
     }
     void TearDown() override {
-        if (Book* book = Book::existingBook()) {
-            book->deletePages();
-            delete book;
-        }
-        BookManager::sharedBookManager()->deleteBookProperties();
+        releasePlayerSingletons();
         BookManager::sharedBookManager()->setIsFinishedBookLaunching(false);
         Director::destroyInstance();
-        delete PageOrientationController::existingController();
         PreviewHook::install(nullptr);
         installHostBackend(nullptr);
         fs::remove_all(folder);
@@ -87,6 +84,61 @@ class ExitBookTest : public ::testing::Test {
 };
 
 using Names = std::vector<std::string>;
+
+// A door that leaves the book: on a tap, at the end of a wait that sets its state to 2, or as soon
+// as the page appears. The exit deletes the page and the book's records inside the action's own
+// frame; the end call the runner put after the exit must not reach them.
+struct ExitTrigger {
+    const char* name;
+    const char* actions;
+    int fire; // the trigger the test offers the door; 0 for none
+};
+const ExitTrigger kExitTriggers[] = {
+    {"tap", R"(<action type="exitbook" trigger="30"/>)", 30},
+    {"state change", R"(<action type="wait" trigger="30" delay="0.05" nextstate="2"/>
+                        <action type="exitbook" trigger="6" id="2"/>)",
+     30},
+    {"page appeared", R"(<action type="exitbook" trigger="7"/>)", 0},
+};
+
+std::string doorBook(const char* actions) {
+    return std::string(R"(<?xml version="1.0" encoding="UTF-8"?>
+<book version="2.0" width="1024" height="768" orientation="landscape">
+  <pages><page pagenumber="0" type="normal"><layers><layer><objects/></layer><layer><objects>
+    <object type="image" id="10" file="door.png" x="512" y="384" z="1" scale="1" opacity="1"
+            originWidth="100" originHeight="100"><actions>)") +
+           actions + R"(</actions></object>
+  </objects></layer></layers></page></pages>
+</book>)";
+}
+
+TEST_F(ExitBookTest, AnExitBookActionLeavesTheBookAndEndsTheRunWhateverFiresIt) {
+    for (const ExitTrigger& c : kExitTriggers) {
+        SCOPED_TRACE(c.name);
+        host.clearCalls();
+        ASSERT_TRUE(writePng((folder / "door.png").string(), 100, 100, 120, 80, 40));
+        std::ofstream(folder / "book.xml") << doorBook(c.actions);
+        launchBook();
+        Director* director = Director::getInstance();
+        director->startAnimation();
+        director->mainLoop();
+        if (c.fire) {
+            LumekoObject* door = Book::existingBook()->getCurrentPage()->objectWithTag(10, -1);
+            ASSERT_NE(door, nullptr);
+            door->activateActionsWithInfo(c.fire, nullptr);
+        }
+        for (int frame = 0; frame < 30 && !director->isEnded(); ++frame)
+            director->mainLoop();
+
+        EXPECT_TRUE(director->isEnded());
+        EXPECT_EQ(host.count("exit"), 1);
+        EXPECT_EQ(host.callNames(false).back(), "exit");
+        EXPECT_EQ(Book::existingBook(), nullptr);
+        EXPECT_EQ(BookManager::sharedBookManager()->getBookProperties(), nullptr);
+        TearDown();
+        SetUp();
+    }
+}
 
 TEST_F(ExitBookTest, LeavingARunningBookEndsEverythingInOrderAndAsksTheHostToExitLast) {
     launchBook();

@@ -85,9 +85,9 @@ TEST_F(SoundManagerTest, PauseAndResumeReachTheHostsLongEffects) {
               (std::vector<std::string>{"pauseAllLongSoundEffects", "resumeAllLongSoundEffects"}));
 }
 
-TEST_F(SoundManagerTest, DeletingTheManagerGivesAFreshOneNextTime) {
+TEST_F(SoundManagerTest, DestroyingTheManagerGivesAFreshOneNextTime) {
     sound()->preloadSoundEffect(tap.c_str());
-    SoundManager::deleteManager();
+    SoundManager::destroyManager();
     EXPECT_TRUE(sound()->getEffectRegistry().empty());
 }
 

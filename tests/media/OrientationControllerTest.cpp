@@ -14,12 +14,12 @@ namespace {
 class OrientationControllerTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        delete PageOrientationController::existingController();
+        PageOrientationController::destroyController();
         host.answers.screenResolution = "1280,800";
         installHostBackend(&host);
     }
     void TearDown() override {
-        delete PageOrientationController::existingController();
+        PageOrientationController::destroyController();
         installHostBackend(nullptr);
     }
     PageOrientationController* controller() { return PageOrientationController::sharedController(); }
@@ -139,10 +139,9 @@ TEST_F(OrientationControllerTest, TheBookDesignSizeReachesTheControllerThroughTh
     BookDesignSize::setHandler({});
 }
 
-TEST_F(OrientationControllerTest, DeletingTheControllerClearsTheSingleton) {
-    PageOrientationController* first = controller();
-    first->setPageLocking(PageOrientationLocked);
-    delete first;
+TEST_F(OrientationControllerTest, DestroyingTheControllerClearsTheSingleton) {
+    controller()->setPageLocking(PageOrientationLocked);
+    PageOrientationController::destroyController();
     EXPECT_EQ(PageOrientationController::existingController(), nullptr);
     EXPECT_FALSE(controller()->getIsLocked());
 }
@@ -190,7 +189,7 @@ TEST_F(OrientationControllerViewTest, TheFrameTakesTheHostResolutionTurnedToTheP
         {"800,1280", PageOrientationPortraitUpsideDown, {800, 1280}},
     };
     for (const auto& c : cases) {
-        delete PageOrientationController::existingController();
+        PageOrientationController::destroyController();
         host.answers.screenResolution = c.resolution;
         controller()->setPageOrientation(c.orientation);
         EXPECT_EQ(view->getFrameSize(), c.frame) << c.resolution << " orientation " << c.orientation;

@@ -2,23 +2,15 @@
 
 #include "engine/base/AutoreleasePool.h"
 #include "engine/scene/Sprite.h"
-#include "player/book/Book.h"
-#include "player/media/PageOrientationController.h"
-#include "player/media/SoundManager.h"
+#include "player/book/BookManager.h"
 
 #include <algorithm>
 
 using namespace engine;
 
-void releasePlayerSingletons(bool withPages) {
-    if (Book* book = Book::existingBook()) {
-        if (withPages) book->deletePages();
-        delete book;
-    }
+void releasePlayerSingletons() {
+    BookManager::sharedBookManager()->closeBook();
     AutoreleasePool::current().clear();
-    SoundManager::deleteManager();
-    if (PageOrientationController* controller = PageOrientationController::existingController())
-        delete controller;
 }
 
 void dressSprite(LumekoSprite* sprite, int tag, float width, float height, int type) {

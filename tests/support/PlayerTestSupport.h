@@ -6,9 +6,11 @@
 #include <functional>
 #include <vector>
 
-// What a test's page objects leave behind in the player's singletons: the book (with the pages it
-// holds when `withPages`), the autorelease pool, the sound manager and the orientation controller.
-void releasePlayerSingletons(bool withPages);
+// Ends what a test left in the player's singletons the way leaving the book does
+// (BookManager::closeBook: the book with its pages, the sound manager, the video view, the book's
+// records, the orientation controller), then drains the autorelease pool. Pages a test made
+// itself are its own to let go of.
+void releasePlayerSingletons();
 
 // Gives a page object a plain engine sprite of width x height as its node, with its tag and type.
 void dressSprite(LumekoSprite* sprite, int tag, float width, float height, int type);

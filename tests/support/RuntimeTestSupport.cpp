@@ -16,7 +16,7 @@ void RuntimeTest::SetUp() {
 }
 
 void RuntimeTest::TearDown() {
-    releasePlayerSingletons(true);
+    releasePlayerSingletons();
     installHostBackend(nullptr);
 }
 

@@ -429,3 +429,26 @@ TEST_F(FixtureBook, BrokenActionsLeaveThePagePlaying) {
     EXPECT_TRUE(near(end.at(300, 550), kDot)) << describe(end.at(300, 550));
     EXPECT_TRUE(near(end.at(150, 550), kBackdrop)) << describe(end.at(150, 550));
 }
+
+// Leaving the book ends the run cleanly whatever fires the exit: a tap, the state change at the end
+// of a wait, or a page appearing. The host's exit is the run's last host call, in the exit's frame,
+// and the script's remaining second never plays.
+TEST_F(FixtureBook, LeavingTheBookEndsTheRunWhateverFiresTheExit) {
+    struct Case {
+        const char* how;
+        int x;
+        int tag;     // the object whose exit action runs
+        int trigger; // the trigger that fired it
+    };
+    for (const Case& c :
+         {Case{"tap", 200, 10, 30}, Case{"state change", 500, 11, 6}, Case{"page appeared", 800, 20, 7}}) {
+        SCOPED_TRACE(c.how);
+        PlayerRun run = play("exit_book", "wait 0.2\ntap " + std::to_string(c.x) + " 384\nwait 1\n");
+        ASSERT_FALSE(run.events("host").empty());
+        const JsonValue* exit = run.events("host").back();
+        EXPECT_EQ((*exit)["name"].text, "exit");
+        EXPECT_FALSE(run.startedTriggers(c.tag, c.trigger).empty());
+        EXPECT_EQ(frameOf(&run.trace.back()), frameOf(exit)) << "nothing runs after the exit";
+        EXPECT_LT(timeOf(exit), 1.0);
+    }
+}

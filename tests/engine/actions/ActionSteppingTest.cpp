@@ -235,6 +235,27 @@ TEST_F(ActionSteppingTest, ActionRemovedByACallbackIsNotSteppedAgain) {
     EXPECT_EQ(node->getNumberOfRunningActions(), 0u);
 }
 
+TEST_F(ActionSteppingTest, ACallbackTellsAnEndFromAStopOfTheActionCarryingIt) {
+    ActionManager* manager = node->getActionManager();
+    for (bool stopFirst : {false, true}) {
+        SCOPED_TRACE(stopFirst ? "stopped by an earlier callback" : "played to its end");
+        Sequence* sequence = nullptr;
+        bool runningAtItsEnd = false;
+        sequence = Sequence::create(
+            {CallFunc::create([&] {
+                 if (stopFirst) node->stopAllActions();
+             }),
+             CallFunc::create([&] { runningAtItsEnd = manager->isActionRunning(sequence); })});
+        RefPtr<Sequence> keep(sequence);
+        node->runAction(sequence);
+        EXPECT_TRUE(manager->isActionRunning(sequence));
+        frames(1, 0.1f);
+        EXPECT_EQ(runningAtItsEnd, !stopFirst);
+        EXPECT_FALSE(manager->isActionRunning(sequence)) << "finished or removed";
+    }
+    EXPECT_FALSE(manager->isActionRunning(nullptr));
+}
+
 TEST_F(ActionSteppingTest, ACallbackMayRemoveItsOwnNodeFromTheScene) {
     struct Probe : Node {
         explicit Probe(bool* dead) : dead(dead) {}
