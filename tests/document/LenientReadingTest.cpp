@@ -201,6 +201,7 @@ TEST(LenientReading, ProblemsNameTheFileThatWasRead) {
     engine::RefPtr<BookParser> parser = engine::makeRef<BookParser>();
     parser->parseXMLFileWithProperties(LUMEKO_SOURCE_DIR "/tests/document/fixtures/no_design_size.xml");
     EXPECT_TRUE(parser->readingProblems().empty());
+    parser->takeBookProperties(); // the reader does not own what it read
     const std::string stray = book(page({})) + "</x>";
     parser->setDocumentName("books/cat/book.xml");
     parser->parseXMLFileWithPropertiesData(reinterpret_cast<const unsigned char*>(stray.data()),
