@@ -47,6 +47,14 @@ GLView* GLView::createWithHostSurface(const Size& frameSize) {
     return createWithBackend(std::make_unique<GLViewHostSurface>(), frameSize);
 }
 
+bool GLView::loseContext() {
+    return m_backend && m_backend->loseContext();
+}
+
+bool GLView::restoreContext() {
+    return m_backend && m_backend->restoreContext();
+}
+
 void GLView::swapBuffers() {
     if (m_backend) m_backend->swapBuffers();
 }

@@ -36,6 +36,10 @@ class GLView : public Ref {
     bool isOpenGLReady() const { return m_backend && m_backend->isReady(); }
     bool isHeadless() const { return m_backend && m_backend->isHeadless(); }
     void swapBuffers();
+    // The context goes as a phone's goes in the background (nothing is drawn meanwhile) and a new
+    // one comes; false when the backend cannot. The caller rebuilds what lived on the GPU.
+    bool loseContext();
+    bool restoreContext();
     // Ends the context and surface; the view draws nothing afterwards.
     void end();
     GLViewBackend* getBackend() const { return m_backend.get(); }

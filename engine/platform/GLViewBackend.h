@@ -23,6 +23,11 @@ class GLViewBackend {
     virtual bool isHeadless() const = 0;
     // The SDL window, when there is one, for the desktop host's event loop.
     virtual SDL_Window* getSDLWindow() const { return nullptr; }
+    // Drops the GL context as a phone does with an app in the background; the surface stays and
+    // every GL object dies with the context. false when this backend cannot.
+    virtual bool loseContext() { return false; }
+    // A new context, current on the same surface, after loseContext(); false when none can be had.
+    virtual bool restoreContext() { return false; }
     // Releases the context and surface it made.
     virtual void shutdown() = 0;
     virtual std::string describe() const = 0;

@@ -56,16 +56,38 @@ std::unique_ptr<SDLGLViewBackend> SDLGLViewBackend::create(const char* title, in
         backend->shutdown();
         return nullptr;
     }
-    backend->m_context = SDL_GL_CreateContext(backend->m_window);
-    if (!backend->m_context) {
-        logFormat(kTag, "GLES2 context cannot be made: %s", SDL_GetError());
+    if (!backend->makeContext()) {
         backend->shutdown();
         return nullptr;
     }
-    SDL_GL_MakeCurrent(backend->m_window, backend->m_context);
-    // Frames are paced by the director; waiting for the display would halve the rate when late.
-    SDL_GL_SetSwapInterval(backend->m_headless ? 0 : 1);
     return backend;
+}
+
+bool SDLGLViewBackend::makeContext() {
+    // A context of its own, sharing nothing: after a loss nothing of the old one survives.
+    SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 0);
+    m_context = SDL_GL_CreateContext(m_window);
+    if (!m_context) {
+        logFormat(kTag, "GLES2 context cannot be made: %s", SDL_GetError());
+        return false;
+    }
+    SDL_GL_MakeCurrent(m_window, m_context);
+    // Frames are paced by the director; waiting for the display would halve the rate when late.
+    SDL_GL_SetSwapInterval(m_headless ? 0 : 1);
+    return true;
+}
+
+bool SDLGLViewBackend::loseContext() {
+    if (!m_window || !m_context) return false;
+    SDL_GL_MakeCurrent(m_window, nullptr);
+    SDL_GL_DeleteContext(m_context);
+    m_context = nullptr;
+    return true;
+}
+
+bool SDLGLViewBackend::restoreContext() {
+    if (!m_window) return false;
+    return m_context || makeContext();
 }
 
 SDLGLViewBackend::~SDLGLViewBackend() {

@@ -23,12 +23,15 @@ class SDLGLViewBackend : public GLViewBackend {
     bool resize(int width, int height) override;
     bool isHeadless() const override { return m_headless; }
     SDL_Window* getSDLWindow() const override { return m_window; }
+    bool loseContext() override;
+    bool restoreContext() override;
     void shutdown() override;
     std::string describe() const override;
 
   private:
     SDLGLViewBackend() = default;
     SDL_Window* makeWindow(int width, int height) const;
+    bool makeContext();
 
     std::string m_title;
     SDL_Window* m_window = nullptr;

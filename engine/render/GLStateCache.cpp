@@ -87,6 +87,18 @@ void GLStateCache::blendFunc(GLenum src, GLenum dst) {
     }
 }
 
+void GLStateCache::blendFuncSeparate(GLenum srcRGB, GLenum dstRGB, GLenum srcAlpha, GLenum dstAlpha) {
+    CachedState& s = state();
+    if (s.blendEnabled != 1) {
+        s.blendEnabled = 1;
+        GL_CHECK(glEnable(GL_BLEND));
+    }
+    GL_CHECK(glBlendFuncSeparate(srcRGB, dstRGB, srcAlpha, dstAlpha));
+    // The cache knows only one pair of factors; these are none it could compare with.
+    s.blendSrc = kUnknown;
+    s.blendDst = kUnknown;
+}
+
 void GLStateCache::enableVertexAttribs(uint32_t flags) {
     CachedState& s = state();
     for (GLuint i = 0; i < kVertexAttribCount; ++i) {

@@ -49,6 +49,9 @@ class GLStateCache {
     // Blending is switched off for (GL_ONE, GL_ZERO), on otherwise.
     static void blendFunc(GLenum src, GLenum dst);
     static void blendFunc(const BlendFunc& f) { blendFunc(f.src, f.dst); }
+    // Blending on, with factors of their own for the alpha channel (strokes drawn into a target
+    // keep its alpha premultiplied this way). The next blendFunc() call reaches GL again.
+    static void blendFuncSeparate(GLenum srcRGB, GLenum dstRGB, GLenum srcAlpha, GLenum dstAlpha);
 
     // Enables the attributes whose flag is set and disables the others of the engine's slots.
     static void enableVertexAttribs(uint32_t flags);

@@ -48,30 +48,27 @@ RenderTexture::~RenderTexture() {
 }
 
 RenderTexture* RenderTexture::create(int width, int height, PixelFormat format, GLenum depthStencilFormat) {
-    auto* rt = new RenderTexture();
-    if (!rt->initWithWidthAndHeight(width, height, format, depthStencilFormat)) {
-        rt->release();
-        return nullptr;
-    }
-    rt->autorelease();
-    return rt;
+    return createTarget<RenderTexture>(width, height, format, depthStencilFormat);
 }
 
 bool RenderTexture::initWithWidthAndHeight(int width, int height, PixelFormat format,
                                            GLenum depthStencilFormat) {
-    const int scale = static_cast<int>(Director::getInstance()->getContentScaleFactor());
-    const int w = width * (scale > 0 ? scale : 1);
-    const int h = height * (scale > 0 ? scale : 1);
-    if (w <= 0 || h <= 0 || w > Image::maxTextureSize() || h > Image::maxTextureSize()) {
-        logFormat(kTag, "cannot make a %d x %d render texture", width, height);
+    const int scale = std::max(1, static_cast<int>(Director::getInstance()->getContentScaleFactor()));
+    // Wide enough that no book's numbers overflow before they are refused.
+    const long long w = static_cast<long long>(width) * scale;
+    const long long h = static_cast<long long>(height) * scale;
+    const long long most = Image::maxTextureSize();
+    if (w < 1 || h < 1 || w > most || h > most) {
+        logFormat(kTag, "cannot make a %d x %d render texture (sides from 1 to %lld pixels)", width, height,
+                  most);
         return false;
     }
-    const int texW = Texture2D::supportsNPOT() ? w : nextPowerOfTwo(w);
-    const int texH = Texture2D::supportsNPOT() ? h : nextPowerOfTwo(h);
+    const int texW = Texture2D::supportsNPOT() ? int(w) : nextPowerOfTwo(int(w));
+    const int texH = Texture2D::supportsNPOT() ? int(h) : nextPowerOfTwo(int(h));
 
     std::vector<uint8_t> zeros;
     try {
-        zeros.assign(static_cast<size_t>(texW) * texH * Texture2D::bytesPerPixel(format), 0);
+        zeros.assign(size_t(texW) * size_t(texH) * size_t(Texture2D::bytesPerPixel(format)), 0);
     } catch (const std::bad_alloc&) {
         logFormat(kTag, "no memory for a %d x %d render texture", texW, texH);
         return false;
@@ -79,8 +76,7 @@ bool RenderTexture::initWithWidthAndHeight(int width, int height, PixelFormat fo
     m_pixelFormat = format;
     m_depthStencilFormat = depthStencilFormat;
     m_texture = makeRef<Texture2D>();
-    if (!m_texture->initWithData(zeros.data(), format, texW, texH,
-                                 Size(static_cast<float>(w), static_cast<float>(h)), false)) {
+    if (!m_texture->initWithData(zeros.data(), format, texW, texH, Size(float(w), float(h)), false)) {
         m_texture = nullptr;
         return false;
     }
@@ -88,6 +84,7 @@ bool RenderTexture::initWithWidthAndHeight(int width, int height, PixelFormat fo
     m_texture->setPremultipliedAlpha(true);
     // Until the first background copy, a lost context brings the target back empty.
     TextureReloadRegistry::getInstance()->clearSource(m_texture.get());
+    m_texture->setAliasTexParameters();
     if (!createFramebuffer()) {
         m_texture = nullptr;
         return false;
@@ -110,7 +107,6 @@ bool RenderTexture::createFramebuffer() {
     GLint oldFbo = 0, oldRbo = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &oldFbo);
     glGetIntegerv(GL_RENDERBUFFER_BINDING, &oldRbo);
-    m_texture->setAliasTexParameters();
     glGenFramebuffers(1, &m_fbo);
     glBindFramebuffer(GL_FRAMEBUFFER, m_fbo);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_texture->getName(), 0);
@@ -231,34 +227,41 @@ void RenderTexture::clearStencil(int stencil) {
 
 void RenderTexture::visitInto(Node* node) {
     if (!node) return;
-    begin();
+    const bool open = m_began;
+    if (!open) begin();
     if (!m_began) return;
     node->visit(renderer(), AffineTransform::identity());
+    if (!open) end();
+}
+
+bool RenderTexture::readPixels(std::vector<uint8_t>& pixels, int& width, int& height) {
+    const Size px = m_texture->getContentSizeInPixels();
+    width = static_cast<int>(px.width);
+    height = static_cast<int>(px.height);
+    if (!m_fbo || width <= 0 || height <= 0) return false;
+    try {
+        pixels.resize(size_t(width) * size_t(height) * 4);
+    } catch (const std::bad_alloc&) {
+        logFormat(kTag, "no memory to read back a %d x %d render texture", width, height);
+        return false;
+    }
+    begin();
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     end();
+    return true;
 }
 
 RefPtr<Image> RenderTexture::newImage(bool flipped) {
     if (m_pixelFormat != PixelFormat::RGBA8888) logLine(kTag, "reading back a texture that is not RGBA8888");
     if (!m_texture) return nullptr;
-    const Size px = m_texture->getContentSizeInPixels();
-    const int w = static_cast<int>(px.width);
-    const int h = static_cast<int>(px.height);
     auto image = makeRef<Image>();
-    if (!m_fbo || w <= 0 || h <= 0) return image;
-    const size_t rowBytes = static_cast<size_t>(w) * 4;
-    std::vector<uint8_t> pixels(rowBytes * static_cast<size_t>(h));
-    begin();
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    end();
-    if (flipped) {
-        std::vector<uint8_t> rows(pixels.size());
-        for (int y = 0; y < h; ++y)
-            std::memcpy(rows.data() + static_cast<size_t>(y) * rowBytes,
-                        pixels.data() + static_cast<size_t>(h - 1 - y) * rowBytes, rowBytes);
-        pixels.swap(rows);
-    }
-    image->initWithRawData(pixels.data(), pixels.size(), w, h, 8);
+    std::vector<uint8_t> pixels;
+    int w = 0, h = 0;
+    // Without the pixels the image stays empty: callers look at its data before using it.
+    if (!readPixels(pixels, w, h) || !image->initWithRawData(pixels.data(), pixels.size(), w, h, 8))
+        return image;
+    if (flipped) image->flipVertical();
     return image;
 }
 
@@ -277,27 +280,45 @@ bool RenderTexture::saveToFile(const std::string& name, ImageFormat format) {
 }
 
 void RenderTexture::handleComeToBackground() {
-    if (!m_texture) return;
-    m_backgroundImage = newImage(false);
-    if (m_backgroundImage && m_backgroundImage->getDataLen() > 0) {
-        // The registry wants the texture's padded size; the copy covers the content part.
-        const int texW = m_texture->getPixelsWide();
-        const int texH = m_texture->getPixelsHigh();
-        const int w = m_backgroundImage->getWidth();
-        const int h = m_backgroundImage->getHeight();
-        std::vector<uint8_t> padded(static_cast<size_t>(texW) * texH * 4, 0);
-        for (int y = 0; y < h && y < texH; ++y)
-            std::memcpy(padded.data() + static_cast<size_t>(y) * texW * 4,
-                        m_backgroundImage->getData() + static_cast<size_t>(y) * w * 4,
-                        static_cast<size_t>(std::min(w, texW)) * 4);
-        TextureReloadRegistry::getInstance()->setRawData(m_texture.get(), std::move(padded),
-                                                         PixelFormat::RGBA8888, texW, texH,
-                                                         m_texture->getContentSizeInPixels());
+    // Without a frame buffer the pixels were kept already (a second notice of the same background).
+    if (!m_texture || !m_fbo) return;
+    TextureReloadRegistry* registry = TextureReloadRegistry::getInstance();
+    // The new copy is made before it replaces the last one; without it the texture has no source
+    // at all and comes back empty rather than from pixels that are no longer its own.
+    std::vector<uint8_t> pixels;
+    int w = 0, h = 0;
+    if (readPixels(pixels, w, h) && padToTextureSize(pixels, w, h)) {
+        registry->setRawData(m_texture.get(), std::move(pixels), PixelFormat::RGBA8888,
+                             m_texture->getPixelsWide(), m_texture->getPixelsHigh(),
+                             m_texture->getContentSizeInPixels());
+    } else {
+        logLine(kTag, "the drawing could not be kept for the background; it comes back empty");
+        registry->clearSource(m_texture.get());
     }
     deleteFramebuffer();
 }
 
+bool RenderTexture::padToTextureSize(std::vector<uint8_t>& pixels, int width, int height) const {
+    // The registry rebuilds the texture at its padded size; rows are in upload order (bottom first),
+    // as glReadPixels gives them.
+    const int texW = m_texture->getPixelsWide();
+    const int texH = m_texture->getPixelsHigh();
+    if (texW == width && texH == height) return true;
+    try {
+        std::vector<uint8_t> padded(size_t(texW) * size_t(texH) * 4, 0);
+        const size_t row = size_t(std::min(width, texW)) * 4;
+        for (int y = 0; y < height && y < texH; ++y)
+            std::memcpy(padded.data() + size_t(y) * size_t(texW) * 4,
+                        pixels.data() + size_t(y) * size_t(width) * 4, row);
+        pixels.swap(padded);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
+}
+
 void RenderTexture::handleComeToForeground() {
+    // The texture is back with its pixels and filtering; only the frame buffer is new.
     if (!m_texture || m_fbo) return;
     createFramebuffer();
 }

@@ -8,7 +8,9 @@
 #include "engine/scene/Texture2D.h"
 
 #include <GLES2/gl2.h>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -17,10 +19,10 @@ namespace engine {
 // bottom-up). Between begin() and end() everything drawn lands in the texture; world point (0, 0)
 // is the texture's bottom-left corner and one point is one content-scaled pixel.
 //
-// The pixels survive the loss of the GL context: handleComeToBackground() keeps a copy (and hands
-// it to the texture reload registry), handleComeToForeground() re-creates the frame buffer once the
-// textures are back. Both are wired to the "event_come_to_background" and
-// "event_come_to_foreground" notifications.
+// The pixels survive the loss of the GL context: handleComeToBackground() hands a copy to the
+// texture reload registry (the one copy kept), handleComeToForeground() re-creates the frame
+// buffer once the textures are back, with the filtering the owner chose. Both are wired to the
+// "event_come_to_background" and "event_come_to_foreground" notifications.
 class RenderTexture : public Node {
   public:
     enum class ImageFormat { JPEG = 0, PNG = 1 };
@@ -49,10 +51,13 @@ class RenderTexture : public Node {
     // Clears the stencil of the frame buffer bound now.
     void clearStencil(int stencil);
 
-    // Draws `node` (with its own transform) into the texture between begin() and end().
+    // Draws `node` (with its own transform) into the texture: into the pass begin() opened, or in a
+    // begin() / end() pass of its own when none is open.
     void visitInto(Node* node);
+    bool isDrawing() const { return m_began; }
 
-    // The texture read back as RGBA: flipped puts the top row first; null without a texture.
+    // The texture read back as RGBA: flipped puts the top row first; null without a texture, and
+    // an image without pixels when they cannot be read (no frame buffer, no memory).
     RefPtr<Image> newImage(bool flipped = true);
     // PNG or JPEG by the path's extension, alpha kept.
     bool saveToFile(const std::string& path);
@@ -67,14 +72,30 @@ class RenderTexture : public Node {
     void handleComeToBackground();
     void handleComeToForeground();
 
+  protected:
+    // A new target of the kind T (this class or one derived from it), initialised and
+    // autoreleased; null when initialisation fails.
+    template <class T>
+    static T* createTarget(int width, int height, PixelFormat format, GLenum depthStencilFormat) {
+        auto* target = new T();
+        if (!target->initWithWidthAndHeight(width, height, format, depthStencilFormat)) {
+            target->release();
+            return nullptr;
+        }
+        target->autorelease();
+        return target;
+    }
+
   private:
     bool createFramebuffer();
     void deleteFramebuffer();
+    // The content's pixels, bottom row first; false (logged) without a frame buffer or memory.
+    bool readPixels(std::vector<uint8_t>& pixels, int& width, int& height);
+    bool padToTextureSize(std::vector<uint8_t>& pixels, int width, int height) const;
     void clearWith(GLbitfield mask, float r, float g, float b, float a, float depth, int stencil);
 
     RefPtr<Texture2D> m_texture;
     RefPtr<Sprite> m_sprite;
-    RefPtr<Image> m_backgroundImage;
     PixelFormat m_pixelFormat = PixelFormat::RGBA8888;
     GLenum m_depthStencilFormat = 0;
     GLuint m_fbo = 0;

@@ -2,10 +2,13 @@
 
 #include "engine/events/NotificationCenter.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/render/GLStateCache.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/TextureReloadRegistry.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <limits>
 #include <unistd.h>
 
 namespace transitiontest {
@@ -91,29 +94,51 @@ TEST_F(RenderTextureTest, PowerOfTwoPaddingKeepsTheContentSize) {
     EXPECT_TRUE(near(image->getPixel(0, 199), Color4B(0, 255, 0, 255)));
 }
 
-TEST_F(RenderTextureTest, PixelsSurviveABackgroundAndForegroundCycle) {
-    RefPtr<RenderTexture> rt = RenderTexture::create(24, 24);
-    ASSERT_NE(rt, nullptr);
-    paintRedWithGreenBottom(rt.get(), 8);
+// What a phone does to an app in the background: the GL context is destroyed with every object in
+// it, and a new one comes with the foreground. The drawing comes back pixel for pixel, padded to a
+// power of two or not, with the filtering its owner chose, and new drawing lands in it.
+TEST_F(RenderTextureTest, PixelsSurviveARecreatedContext) {
+    for (bool npot : {true, false}) {
+        SCOPED_TRACE(npot ? "any size" : "power-of-two sizes");
+        Texture2D::setNPOTSupported(npot);
+        RefPtr<RenderTexture> rt = RenderTexture::create(24, 20);
+        Texture2D::setNPOTSupported(true);
+        ASSERT_NE(rt, nullptr);
+        rt->getTexture()->setAntiAliasTexParameters();
+        paintRedWithGreenBottom(rt.get(), 8);
+        RefPtr<Image> before = rt->newImage();
+        const GLuint oldName = rt->getTexture()->getName();
 
-    NotificationCenter::shared().postNotification("event_come_to_background");
-    EXPECT_EQ(rt->getFramebuffer(), 0u);
-    // What the engine does when the context comes back: every texture is rebuilt from its source.
-    EXPECT_EQ(TextureReloadRegistry::getInstance()->reloadAll(), 0);
-    NotificationCenter::shared().postNotification("event_come_to_foreground");
-    ASSERT_NE(rt->getFramebuffer(), 0u);
+        NotificationCenter::shared().postNotification("event_come_to_background");
+        EXPECT_EQ(rt->getFramebuffer(), 0u);
+        // Told twice, it keeps the copy it made the first time.
+        NotificationCenter::shared().postNotification("event_come_to_background");
+        GLView* view = Director::getInstance()->getOpenGLView();
+        ASSERT_TRUE(view->loseContext());
+        EXPECT_FALSE(view->isOpenGLReady());
+        ASSERT_TRUE(view->restoreContext());
+        EXPECT_EQ(glIsTexture(oldName), GL_FALSE) << "a new context knows none of the old names";
+        Director::getInstance()->recreateGLResources();
+        NotificationCenter::shared().postNotification("event_come_to_foreground");
+        ASSERT_NE(rt->getFramebuffer(), 0u);
 
-    RefPtr<Image> image = rt->newImage();
-    EXPECT_TRUE(near(image->getPixel(12, 0), kRed)) << str(image->getPixel(12, 0));
-    EXPECT_TRUE(near(image->getPixel(12, 23), Color4B(0, 255, 0, 255))) << str(image->getPixel(12, 23));
+        RefPtr<Image> after = rt->newImage();
+        ASSERT_EQ(after->getDataLen(), before->getDataLen());
+        EXPECT_TRUE(
+            std::equal(before->getData(), before->getData() + before->getDataLen(), after->getData()));
+        GLStateCache::bindTexture2D(rt->getTexture()->getName());
+        GLint filter = 0;
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &filter);
+        EXPECT_EQ(filter, GL_LINEAR);
 
-    // New drawing lands in the restored target.
-    RefPtr<LayerColor> blue = LayerColor::create(kBlue, 24, 4);
-    blue->setPosition(Point(0, 20));
-    rt->visitInto(blue.get());
-    image = rt->newImage();
-    EXPECT_TRUE(near(image->getPixel(12, 0), kBlue)) << str(image->getPixel(12, 0));
-    EXPECT_TRUE(near(image->getPixel(12, 10), kRed));
+        RefPtr<LayerColor> blue = LayerColor::create(kBlue, 24, 4);
+        blue->setPosition(Point(0, 16));
+        rt->visitInto(blue.get());
+        after = rt->newImage();
+        EXPECT_TRUE(near(after->getPixel(12, 0), kBlue)) << str(after->getPixel(12, 0));
+        EXPECT_TRUE(near(after->getPixel(12, 10), kRed));
+        EXPECT_TRUE(near(after->getPixel(12, 19), Color4B(0, 255, 0, 255)));
+    }
 }
 
 TEST_F(RenderTextureTest, SavesPicturesAndRefusesBadRequests) {
@@ -140,6 +165,7 @@ TEST_F(RenderTextureTest, SavesPicturesAndRefusesBadRequests) {
     EXPECT_EQ(RenderTexture::create(0, 10), nullptr);
     EXPECT_EQ(RenderTexture::create(10, -4), nullptr);
     EXPECT_EQ(RenderTexture::create(100000, 10), nullptr);
+    EXPECT_EQ(RenderTexture::create(std::numeric_limits<int>::max(), 10), nullptr);
 
     FileUtils::destroyInstance();
     std::filesystem::remove_all(dir);
