@@ -3,6 +3,7 @@
 #include "engine/events/NotificationCenter.h"
 #include "engine/platform/GLView.h"
 #include "engine/render/GLStateCache.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/ShaderCache.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/TextureCache.h"
@@ -43,6 +44,8 @@ LumekoPage* currentPage() {
 // notification.
 void recreateContextResources(Director* director) {
     GLStateCache::invalidate();
+    // The renderer's buffers died with the old context; it makes new ones on its next draw.
+    director->getRenderer()->forgetGLObjects();
     ShaderCache::getInstance()->reloadDefaultShaders();
     const int failed = TextureCache::getInstance()->reloadAllTextures();
     if (failed > 0)
@@ -121,7 +124,11 @@ void NativeEntryPoints::drawFrame() {
 }
 
 void NativeEntryPoints::enterBackground() {
-    if (LumekoApplication* app = application()) app->applicationDidEnterBackground();
+    LumekoApplication* app = application();
+    if (!app) return;
+    app->applicationDidEnterBackground();
+    // While the context still exists: the render textures keep a copy of their pixels.
+    NotificationCenter::shared().postNotification("event_come_to_background", nullptr);
 }
 
 void NativeEntryPoints::enterForeground() {

@@ -38,7 +38,9 @@ class NativeEntryPoints {
     // Leaves the book and asks the host to close the app.
     static void exitBook();
 
-    // The engine's own renderer natives: one frame, and the app leaving / returning.
+    // The engine's own renderer natives: one frame, and the app leaving / returning. Leaving
+    // pauses the book, then posts "event_come_to_background" while the GL context still exists;
+    // a context that the host re-creates comes back through initSurface().
     static void drawFrame();
     static void enterBackground();
     static void enterForeground();

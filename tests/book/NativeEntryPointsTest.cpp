@@ -122,9 +122,15 @@ TEST(NativeEntryPoints, LaunchOnceThenReloadAndRouteTheHostsCalls) {
     PageOrientationController::sharedController()->setPageLocking(PageOrientationNotLocked);
     NativeEntryPoints::orientationChanged();
     host.clearCalls();
+    int backgroundPosts = 0;
+    engine::NotificationCenter::shared().addObserver(
+        &backgroundPosts, [&backgroundPosts](engine::Ref*) { ++backgroundPosts; },
+        "event_come_to_background");
     NativeEntryPoints::enterBackground();
+    engine::NotificationCenter::shared().removeAllObservers(&backgroundPosts);
     EXPECT_TRUE(Director::getInstance()->isPaused());
     EXPECT_EQ(host.count("pauseVideoView"), 1);
+    EXPECT_EQ(backgroundPosts, 1) << "render textures keep their pixels while the context lives";
     NativeEntryPoints::enterForeground();
     EXPECT_FALSE(Director::getInstance()->isPaused());
     EXPECT_EQ(host.count("resumeVideoView"), 1);
