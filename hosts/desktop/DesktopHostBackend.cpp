@@ -1,6 +1,7 @@
 #include "hosts/desktop/DesktopHostBackend.h"
 
 #include "hosts/desktop/SoundFile.h"
+#include "hosts/desktop/StorageFolder.h"
 #include "hosts/desktop/TraceWriter.h"
 
 #include <cstdio>
@@ -86,6 +87,10 @@ std::string DesktopHostBackend::getExternalStoragePath() {
 int DesktopHostBackend::numberOfFilesInDirectory(const std::string& directory) {
     int count = 0;
     std::error_code ec;
+    // The canvas's picture folder is the host's to provide: one removed while playing comes back.
+    const fs::path pictures = fs::path(m_settings.storagePath) / StorageFolder::kPicturesFolder;
+    if (fs::path(directory) == pictures && !fs::exists(pictures, ec) && fs::create_directories(pictures, ec))
+        note("made the picture folder " + pictures.string());
     fs::directory_iterator it(directory, ec);
     if (ec) {
         count = -1;

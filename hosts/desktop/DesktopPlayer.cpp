@@ -455,6 +455,11 @@ bool DesktopPlayer::bookIsShown() const {
 }
 
 void DesktopPlayer::queueTouch(PendingTouch::Phase phase, int id, float x, float y) {
+    // An app in the background gets no touches (and could draw none without a GL context).
+    if (m_contextLost) {
+        note("touch " + std::to_string(id) + " in the background ignored");
+        return;
+    }
     m_touches.push_back({phase, id, x, y});
 }
 
@@ -532,13 +537,30 @@ void DesktopPlayer::exitBook() {
     m_exitRequested = true;
 }
 
+// As on a phone, the app's GL context does not survive the background: it is destroyed once the
+// book has paused and kept its pixels, and a new one comes back with the surface.
 void DesktopPlayer::enterBackground() {
     deliverTouches();
     NativeEntryPoints::enterBackground();
+    if (!m_contextLost && m_view && m_view->loseContext()) {
+        m_contextLost = true;
+        note("GL context destroyed (background)");
+    }
 }
 
 void DesktopPlayer::enterForeground() {
     deliverTouches();
+    if (m_contextLost && m_view) {
+        if (!m_view->restoreContext()) {
+            fail("no new OpenGL ES 2 context after the background");
+            m_quit = true;
+            return;
+        }
+        m_contextLost = false;
+        note("GL context re-created (foreground)");
+        const Size frame = m_view->getFrameSize();
+        NativeEntryPoints::initSurface(int(frame.width), int(frame.height));
+    }
     NativeEntryPoints::enterForeground();
 }
 

@@ -117,6 +117,8 @@ class DesktopPlayer : public ScriptInput {
     bool m_scriptStarted = false;
     std::vector<PendingTouch> m_touches;
     bool m_exitRequested = false;
+    // The app is in the background and its GL context is gone.
+    bool m_contextLost = false;
     bool m_quit = false;
     std::vector<std::string> m_pendingShots;
     engine::RefPtr<engine::Image> m_lastFrame;

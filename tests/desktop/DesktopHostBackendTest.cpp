@@ -172,6 +172,11 @@ TEST_F(DesktopHostBackendTest, DesktopStandInsForTheHostsOtherDuties) {
     std::ofstream(m_root / "pictures" / "image_1.png") << "x";
     EXPECT_EQ(backend->numberOfFilesInDirectory((m_root / "pictures").string()), 2);
     EXPECT_LT(backend->numberOfFilesInDirectory((m_root / "nowhere").string()), 0);
+    // The canvas's picture folder under the storage is made when it is missing.
+    const fs::path gallery = m_root / "storage" / "LumekoBooksImages";
+    fs::remove_all(gallery);
+    EXPECT_EQ(backend->numberOfFilesInDirectory(gallery.string()), 0);
+    EXPECT_TRUE(fs::is_directory(gallery));
 
     backend->openURL("https://example.org/?a=1&b=$(touch /tmp/x)"); // headless: only traced
     backend->saveToGallery((m_root / "pictures" / "image_0.png").string(), "My picture");
@@ -197,10 +202,11 @@ TEST_F(DesktopHostBackendTest, DesktopStandInsForTheHostsOtherDuties) {
         if (line.rfind("\"ev\":\"host\"", 0) == 0 && at != std::string::npos)
             names.push_back(line.substr(at + 8, line.find('"', at + 8) - at - 8));
     }
-    EXPECT_EQ(names, (std::vector<std::string>{
-                         "numberOfFilesInDirectory", "numberOfFilesInDirectory", "openURL", "saveToGallery",
-                         "addVideoView", "readyForPlayVideo", "addVideoView", "pauseVideoView",
-                         "resumeVideoView", "cleanVideoView", "startBlowListening", "cleanAudio", "exit"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"numberOfFilesInDirectory", "numberOfFilesInDirectory",
+                                               "numberOfFilesInDirectory", "openURL", "saveToGallery",
+                                               "addVideoView", "readyForPlayVideo", "addVideoView",
+                                               "pauseVideoView", "resumeVideoView", "cleanVideoView",
+                                               "startBlowListening", "cleanAudio", "exit"}));
     bool urlTraced = false;
     for (const std::string& line : lines())
         urlTraced = urlTraced || line ==
