@@ -112,6 +112,44 @@ fs::path resolvedPath(const fs::path& path) {
     return ec ? path : resolved;
 }
 
+// The book folder with its links resolved. A page looks up hundreds of pictures in the same book,
+// so the last answer is kept. GL thread only, as the book's reads are.
+const fs::path& resolvedRoot(const fs::path& root) {
+    static fs::path lastRoot, lastResolved;
+    if (root != lastRoot) {
+        lastResolved = resolvedPath(root);
+        lastRoot = root;
+    }
+    return lastResolved;
+}
+
+// `path` (inside `root` as written) with its links resolved: the parts below the book folder are
+// looked at one by one, and only a link among them is followed to the end.
+fs::path resolvedBelow(const fs::path& root, const fs::path& path) {
+    fs::path current = resolvedRoot(root);
+    const fs::path relative = path.lexically_relative(root);
+    for (auto part = relative.begin(); part != relative.end(); ++part) {
+        if (*part == ".") continue;
+        const fs::path next = current / *part;
+        std::error_code ec;
+        const fs::file_status status = fs::symlink_status(next, ec);
+        if (ec || !fs::exists(status)) {
+            // Nothing further exists to hold a link: the rest stays as written.
+            for (auto rest = part; rest != relative.end(); ++rest)
+                current /= *rest;
+            return current;
+        }
+        if (fs::is_symlink(status)) {
+            fs::path unresolved = next;
+            for (auto rest = std::next(part); rest != relative.end(); ++rest)
+                unresolved /= *rest;
+            return resolvedPath(unresolved);
+        }
+        current = next;
+    }
+    return current;
+}
+
 // The one top-level folder that every entry of the archive lies in, or "".
 std::string onlyTopFolder(const ArchiveReader& archive) {
     std::string_view top;
@@ -290,8 +328,8 @@ bool BookStorage::placeOf(const std::string& name, ArchiveEntry& out) const {
     const fs::path path = fs::path(absolutePath(fullPath));
     if (!isWithin(path, root)) return false;
     // Links inside the book may point anywhere inside it, and nowhere else.
-    const fs::path resolved = resolvedPath(path);
-    if (!isWithin(resolved, resolvedPath(root))) return false;
+    const fs::path resolved = resolvedBelow(root, path);
+    if (!isWithin(resolved, resolvedRoot(root))) return false;
     out.archive = resolved.string();
     out.entry.clear();
     return true;
@@ -348,12 +386,15 @@ bool BookStorage::readFile(const std::string& fullPath, std::vector<unsigned cha
 Texture2D* BookStorage::textureForPath(const std::string& name) const {
     if (name.empty()) return nullptr;
     const std::string full = fullPath(name);
+    TextureCache* cache = TextureCache::getInstance();
+    // A folder's picture cached under its path was let in when it was read.
+    if (!isArchive())
+        if (Texture2D* cached = cache->textureForKey(full)) return cached;
     ArchiveEntry place;
     if (!placeOf(full, place)) {
         refuse(full);
         return nullptr;
     }
-    TextureCache* cache = TextureCache::getInstance();
     // The engine reads a folder's picture itself, so that it can read it again after the GL
     // context is lost instead of keeping the pixels.
     if (!isArchive()) return cache->addImage(full);
