@@ -49,6 +49,8 @@ def expect_lines(tool, book, expected, summary=None):
     """The problem lines in any order, then the summary line last (its counts when given)."""
     status, lines, stderr = run_check(tool, book)
     check(status == (1 if expected else 0), f"{book}: exit status {status}: {stderr}")
+    # The problem lines are the whole report: the reader's log does not repeat them.
+    check(stderr == "", f"{book}: standard error {stderr!r}")
     counted = "no problems" if not expected else f"{len(expected)} problem" + ("s" if len(expected) > 1 else "")
     last = lines.pop() if lines else ""
     check(last.endswith(": " + counted) and (summary is None or last == f"{summary}: {counted}"),

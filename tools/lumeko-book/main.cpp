@@ -2,6 +2,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/base/RefPtr.h"
+#include "engine/base/TextEscape.h"
 #include "engine/platform/FileUtils.h"
 #include "player/book/BookStorage.h"
 #include "player/document/BookParser.h"
@@ -54,8 +55,12 @@ int badArguments(const std::string& problem) {
 // Keeps log lines (the XML parser's verdict among them) off standard output, which holds the
 // result; a clean parse says nothing.
 void logToStderr(const char* tag, const char* message) {
-    if (std::strcmp(message, "No error") != 0) std::fprintf(stderr, "%s: %s\n", tag, message);
+    if (std::strcmp(message, "No error") != 0)
+        std::fprintf(stderr, "%s: %s\n", engine::printableText(tag).c_str(),
+                     engine::printableText(message).c_str());
 }
+
+void logNowhere(const char*, const char*) {}
 
 struct ReadBook {
     BookStorage storage;
@@ -68,18 +73,19 @@ struct ReadBook {
 };
 
 // Opens the book and reads its records as the player does (with `keepRaw` also the XML tree they
-// were read from); false, with the one line said, when the book cannot be opened.
-bool readBook(const std::string& bookPath, ReadBook& out, bool keepRaw = false) {
+// were read from); false, with the one line said, when the book cannot be opened. The reader's log
+// lines go to standard error unless `quiet`.
+bool readBook(const std::string& bookPath, ReadBook& out, bool keepRaw = false, bool quiet = false) {
     std::string error;
     // A book that cannot be opened gets one line of its own; the file layer's lines would repeat it.
-    engine::setLogSink([](const char*, const char*) {});
+    engine::setLogSink(logNowhere);
     out.storage = BookStorage::locate(bookPath);
     if (!out.storage.isPlayable())
         error = out.storage.problem();
     else if (!out.storage.readDocument(out.bytes))
         error = "cannot read " + out.storage.documentPath();
     const bool opened = error.empty();
-    engine::setLogSink(logToStderr);
+    engine::setLogSink(quiet ? logNowhere : logToStderr);
     if (!opened) {
         std::fprintf(stderr, "lumeko-book: %s\n", error.c_str());
         return false;
@@ -114,7 +120,8 @@ int inspect(const std::string& bookPath, bool outline) {
 
 int check(const std::string& bookPath) {
     ReadBook book;
-    if (!readBook(bookPath, book, true)) return kCannotRun;
+    // The problem lines are the output; the reader's log lines would only repeat them.
+    if (!readBook(bookPath, book, true, true)) return kCannotRun;
     // The document's own problems (where the XML stops, limits, memory) come first.
     std::vector<std::string> problems = std::move(book.readingProblems);
     for (std::string& line : BookChecker(*book.records, *book.raw, book.storage).check())
