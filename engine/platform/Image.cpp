@@ -10,8 +10,13 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdarg>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <memory>
+#include <new>
+#include <utility>
 
 namespace engine {
 
@@ -119,6 +124,26 @@ bool readTIFFSize(const uint8_t* data, size_t length, int& width, int& height) {
         }
     }
     return haveWidth && haveHeight;
+}
+
+// Surfaces are freed on every way out, a failed allocation of the pixels included.
+struct SurfaceFree {
+    void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
+};
+using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceFree>;
+
+// Logs why a picture is refused, naming it when it has a name ("picture NAME: why"); never throws.
+void __attribute__((format(printf, 2, 3))) refuse(const std::string& name, const char* format, ...) {
+    char why[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(why, sizeof why, format, args);
+    va_end(args);
+    try {
+        logLine(kTag, name.empty() ? std::string(why) : "picture " + name + ": " + why);
+    } catch (const std::bad_alloc&) {
+        // Out of memory for the line itself: the refusal stands without it.
+    }
 }
 
 bool hasCurrentGLContext() {
@@ -255,45 +280,60 @@ int Image::maxTextureSize() {
     return size > 0 ? int(size) : kMaxTextureSizeWithoutContext;
 }
 
-bool Image::initWithImageData(const void* data, size_t length) {
-    const auto* bytes = static_cast<const uint8_t*>(data);
+bool Image::initWithImageData(const void* data, size_t length, const std::string& name) {
+    try {
+        return load(static_cast<const uint8_t*>(data), length, name);
+    } catch (const std::bad_alloc&) {
+        refuse(name, "out of memory decoding %zu bytes", length);
+        return false;
+    }
+}
+
+bool Image::load(const uint8_t* bytes, size_t length, const std::string& name) {
     if (!bytes || length == 0) {
-        logLine(kTag, "no image data");
+        refuse(name, "no image data");
         return false;
     }
     const Format format = detectFormat(bytes, length);
     if (format == Format::Unknown) {
-        logFormat(kTag, "image data of %zu bytes is neither PNG, JPEG nor TIFF", length);
+        refuse(name, "image data of %zu bytes is neither PNG, JPEG nor TIFF", length);
         return false;
     }
     int width = 0, height = 0;
     if (!readHeaderSize(bytes, length, format, width, height)) {
-        logFormat(kTag, "%s header is truncated or malformed", formatName(format));
+        refuse(name, "%s header is truncated or malformed", formatName(format));
         return false;
     }
     const int maxSize = maxTextureSize();
     if (width <= 0 || height <= 0 || width > maxSize || height > maxSize) {
-        logFormat(kTag, "%s claims %d x %d pixels; a texture may be at most %d x %d", formatName(format),
-                  width, height, maxSize, maxSize);
+        refuse(name, "%s claims %d x %d pixels; a texture may be at most %d x %d", formatName(format), width,
+               height, maxSize, maxSize);
         return false;
     }
-    return decode(bytes, length, format);
+    const size_t decoded = size_t(width) * size_t(height) * 4;
+    if (decoded > kMaxDecodedBytes) {
+        refuse(name, "%s claims %d x %d pixels, %zu MB decoded; a picture may take at most %zu MB",
+               formatName(format), width, height, (decoded + (size_t(1) << 20) - 1) >> 20,
+               kMaxDecodedBytes >> 20);
+        return false;
+    }
+    return decode(bytes, length, format, name);
 }
 
-bool Image::decode(const uint8_t* data, size_t length, Format format) {
+bool Image::decode(const uint8_t* data, size_t length, Format format, const std::string& name) {
     initDecoders();
     if (length > size_t(INT32_MAX)) {
-        logLine(kTag, "image data too large");
+        refuse(name, "image data too large");
         return false;
     }
     if (format == Format::PNG && !pngChunksFit(data, length)) {
-        logLine(kTag, "PNG data does not decode: a chunk runs past the end of the data");
+        refuse(name, "PNG data does not decode: a chunk runs past the end of the data");
         return false;
     }
     ZeroPaddedBytes bytes{data, length};
     SDL_RWops* rw = openZeroPadded(bytes);
     if (!rw) {
-        logFormat(kTag, "cannot read image data: %s", SDL_GetError());
+        refuse(name, "cannot read image data: %s", SDL_GetError());
         return false;
     }
     // Only the decoder the magic bytes named: the automatic loader would try every format it knows.
@@ -313,36 +353,35 @@ bool Image::decode(const uint8_t* data, size_t length, Format format) {
         break;
     }
     SDL_RWclose(rw);
-    if (!surface) {
-        logFormat(kTag, "%s data does not decode: %s", formatName(format), IMG_GetError());
+    SurfacePtr decoded(surface);
+    if (!decoded) {
+        refuse(name, "%s data does not decode: %s", formatName(format), IMG_GetError());
         return false;
     }
     const bool alpha = SDL_ISPIXELFORMAT_ALPHA(surface->format->format) || SDL_HasColorKey(surface) ||
                        (surface->format->palette != nullptr && surface->format->Amask != 0);
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(surface);
+    SurfacePtr rgba(SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0));
+    decoded.reset();
     if (!rgba) {
-        logFormat(kTag, "cannot convert the %s picture to RGBA: %s", formatName(format), SDL_GetError());
+        refuse(name, "cannot convert the %s picture to RGBA: %s", formatName(format), SDL_GetError());
         return false;
     }
     const int maxSize = maxTextureSize();
     if (rgba->w <= 0 || rgba->h <= 0 || rgba->w > maxSize || rgba->h > maxSize) {
-        logFormat(kTag, "decoded %s picture of %d x %d pixels is unusable", formatName(format), rgba->w,
-                  rgba->h);
-        SDL_FreeSurface(rgba);
+        refuse(name, "decoded %s picture of %d x %d pixels is unusable", formatName(format), rgba->w,
+               rgba->h);
         return false;
     }
+    const size_t row = size_t(rgba->w) * 4;
+    std::vector<uint8_t> pixels(row * size_t(rgba->h));
+    SDL_LockSurface(rgba.get());
+    for (int y = 0; y < rgba->h; ++y)
+        std::memcpy(pixels.data() + size_t(y) * row,
+                    static_cast<const uint8_t*>(rgba->pixels) + size_t(y) * size_t(rgba->pitch), row);
+    SDL_UnlockSurface(rgba.get());
     m_width = rgba->w;
     m_height = rgba->h;
-    m_data.resize(size_t(m_width) * size_t(m_height) * 4);
-    SDL_LockSurface(rgba);
-    for (int y = 0; y < m_height; ++y) {
-        std::memcpy(m_data.data() + size_t(y) * size_t(m_width) * 4,
-                    static_cast<const uint8_t*>(rgba->pixels) + size_t(y) * size_t(rgba->pitch),
-                    size_t(m_width) * 4);
-    }
-    SDL_UnlockSurface(rgba);
-    SDL_FreeSurface(rgba);
+    m_data = std::move(pixels);
     m_hasAlpha = alpha;
     if (format == Format::TIFF) {
         // The TIFF decoder always hands out RGBA; only a pixel that is not opaque shows real alpha.
@@ -361,11 +400,7 @@ bool Image::initWithImageFile(const std::string& path) {
         logFormat(kTag, "cannot read picture %s", path.c_str());
         return false;
     }
-    if (!initWithImageData(bytes.data(), bytes.size())) {
-        logFormat(kTag, "picture %s does not decode", path.c_str());
-        return false;
-    }
-    return true;
+    return initWithImageData(bytes.data(), bytes.size(), path);
 }
 
 bool Image::initWithRawData(const void* data, size_t length, int width, int height, int bitsPerComponent,

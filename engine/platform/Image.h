@@ -11,8 +11,9 @@
 namespace engine {
 
 // A decoded picture: 8-bit RGBA pixels, rows from the top. Decoding picks the PNG, JPEG or TIFF
-// decoder from the data's first bytes and refuses pictures larger than a texture may be before
-// decoding anything.
+// decoder from the data's first bytes and refuses pictures larger than a texture may be, or larger
+// than the decoded-bytes budget, from the size their header claims, before decoding anything: a
+// small file can claim a picture of gigabytes.
 class Image : public Ref {
   public:
     enum class Format { Unknown, PNG, JPEG, TIFF, RawData };
@@ -27,10 +28,14 @@ class Image : public Ref {
     // The largest side a texture may have: GL_MAX_TEXTURE_SIZE when a GL context is current,
     // else 8192.
     static int maxTextureSize();
+    // The most bytes one decoded picture may take (RGBA): 64 MiB, a 4096 x 4096 sheet. Pictures
+    // of books are far smaller; the decoder holds up to three copies while it works.
+    static constexpr size_t kMaxDecodedBytes = size_t(64) << 20;
 
-    // false (and a log line) for empty, unknown, truncated or corrupt data and for claimed sizes
-    // beyond maxTextureSize().
-    bool initWithImageData(const void* data, size_t length);
+    // false (and a log line) for empty, unknown, truncated or corrupt data, for claimed sizes
+    // beyond maxTextureSize() or kMaxDecodedBytes, and when memory runs out. The log line names
+    // the picture by `name` when one is given.
+    bool initWithImageData(const void* data, size_t length, const std::string& name = {});
     // Reads the file through FileUtils (relative paths from the resource directory), then decodes.
     bool initWithImageFile(const std::string& path);
     // RGBA pixels, rows from the top, width * height * 4 bytes (length may not be smaller).
@@ -58,7 +63,9 @@ class Image : public Ref {
     void flipVertical();
 
   private:
-    bool decode(const uint8_t* data, size_t length, Format format);
+    // The checks of initWithImageData, then the decode; false after logging why.
+    bool load(const uint8_t* data, size_t length, const std::string& name);
+    bool decode(const uint8_t* data, size_t length, Format format, const std::string& name);
 
     std::vector<uint8_t> m_data;
     int m_width = 0;

@@ -55,6 +55,15 @@ bool addSheetFrame(Texture2D* texture, int index, int columns, Size cell, std::v
     return true;
 }
 
+// How many of `count` frames an animation plays: all of them, or the first kMaxAnimationFrames
+// with a log line.
+long long framesToPlay(long long count, const std::string& what) {
+    if (count <= kMaxAnimationFrames) return count;
+    logWarning("animation of " + std::to_string(count) + " frames (" + what + ") plays its first " +
+               std::to_string(kMaxAnimationFrames));
+    return kMaxAnimationFrames;
+}
+
 Animate* animateFrames(const std::vector<SpriteFrame*>& frames, float delay, bool restoreOriginal) {
     Animation* animation = Animation::create(frames, delay);
     if (!animation) return nullptr;
@@ -70,10 +79,11 @@ Animate* sheetAnimation(ActionProperties* record) {
     }
     std::vector<SpriteFrame*> frames;
     Size cell(record->frameWidth, record->frameHeight);
+    const long long count = framesToPlay(record->frameCount, textOf(record->locationPrefix));
     // Stops at the first cell outside the sheet, so a broken frame range cannot run long.
-    for (long long i = record->startFrame; i <= record->endFrame; ++i)
+    for (long long i = record->startFrame; i < record->startFrame + count; ++i)
         if (!addSheetFrame(texture, int(i), record->columns, cell, frames)) return nullptr;
-    return animateFrames(frames, record->duration / float(record->frameCount), false);
+    return animateFrames(frames, record->duration / float(count), false);
 }
 
 std::string numberedName(const char* stem, int number) {
@@ -85,7 +95,8 @@ std::string numberedName(const char* stem, int number) {
 Animate* numberedFilesAnimation(ActionProperties* record) {
     std::vector<SpriteFrame*> frames;
     Rect rect;
-    for (int j = 0; j < record->frameCount; ++j) {
+    const long long count = framesToPlay(record->frameCount, textOf(record->locationPrefix));
+    for (int j = 0; j < count; ++j) {
         std::string name = numberedName(textOf(record->locationPrefix), record->startFrame + j);
         Texture2D* texture = MediaActionBuilder::getTextureWithFileName(name.c_str());
         if (!texture) {
@@ -119,8 +130,10 @@ Animate* sequenceAnimation(LumekoObject* target, ActionProperties* record) {
     }
     Size cell(float(texture->getPixelsWide() / columns), float(texture->getPixelsHigh() / rows));
     std::vector<SpriteFrame*> frames;
-    for (int index : record->framesSequence)
-        if (!addSheetFrame(texture, index, columns, cell, frames)) return nullptr;
+    const long long count =
+        framesToPlay(static_cast<long long>(record->framesSequence.size()), sprite->getFileName());
+    for (long long j = 0; j < count; ++j)
+        if (!addSheetFrame(texture, record->framesSequence[size_t(j)], columns, cell, frames)) return nullptr;
     if (frames.empty()) {
         logWarning("frame sequence without frames on " + sprite->getFileName());
         return nullptr;

@@ -403,10 +403,8 @@ Texture2D* BookStorage::textureForPath(const std::string& name) const {
     std::vector<unsigned char> bytes;
     if (!FileUtils::getInstance()->getFileDataFromZip(place.archive, place.entry, bytes)) return nullptr;
     RefPtr<Image> image = makeRef<Image>();
-    if (!image->initWithImageData(bytes.data(), bytes.size())) {
-        printDebugLogJNI(kTag, ("picture does not decode: " + place.entry).c_str());
-        return nullptr;
-    }
+    // The decoder's warning names the entry and says why.
+    if (!image->initWithImageData(bytes.data(), bytes.size(), place.entry)) return nullptr;
     return cache->addImage(image.get(), place.entry);
 }
 

@@ -7,6 +7,9 @@
 #include "player/document/PageProperties.h"
 #include "player/objects/NodeFactory.h"
 
+#include <new>
+#include <string>
+
 using namespace engine;
 
 bool PageFactory::canBuildPage(const PageProperties* record) {
@@ -18,6 +21,17 @@ LumekoPage* PageFactory::pageWithProperties(int pageNumber, PageProperties* reco
         printDebugLogJNI("PageFactory", "error :: wrong page type");
         return nullptr;
     }
+    try {
+        return buildPage(pageNumber, record);
+    } catch (const std::bad_alloc&) {
+        // The page made so far is autoreleased and goes with the frame.
+        printDebugLogJNI("PageFactory",
+                         ("page " + std::to_string(pageNumber) + " not built: out of memory").c_str());
+        return nullptr;
+    }
+}
+
+LumekoPage* PageFactory::buildPage(int pageNumber, PageProperties* record) {
     auto* page = new LumekoPage(pageNumber, record->hasGravity, record->viewType, record->orientation,
                                 record->orientationAutoLock, record->layerCount);
     page->autorelease();

@@ -9,6 +9,10 @@ class PageFactory {
   public:
     // Only normal pages are built.
     static bool canBuildPage(const PageProperties* record);
-    // Autoreleased; null for a page that is not a normal page (logged as "error :: wrong page type").
+    // Autoreleased; null for a page that is not a normal page (logged as "error :: wrong page type")
+    // and for a page that memory ran out building (logged).
     static LumekoPage* pageWithProperties(int pageNumber, PageProperties* record);
+
+  private:
+    static LumekoPage* buildPage(int pageNumber, PageProperties* record);
 };

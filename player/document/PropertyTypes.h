@@ -3,6 +3,10 @@
 // The numbers that property records store and the runtime compares. Fields keep them as plain
 // ints, so each enumeration converts to int implicitly.
 
+// The most frames one animation plays, and the most cells a sprite sheet's grid may have: far
+// beyond any book's, low enough that one firing cannot build millions of frames.
+constexpr int kMaxAnimationFrames = 9999;
+
 enum NodeType : int {
     NodeTypeUnrecognised = -1,
     NodeTypeImage = 0,

@@ -15,6 +15,7 @@
 #include "player/objects/LumekoSensor.h"
 #include "player/objects/LumekoSprite.h"
 
+#include <new>
 #include <string>
 
 using namespace engine;
@@ -32,8 +33,40 @@ void logArchiveRead(const BookStorage& storage, const std::string& name) {
 }
 } // namespace
 
+bool NodeFactory::sensibleSheetGrid(const NodeProperties& record, int pixelsWide, int pixelsHigh) {
+    const long long columns = record.columns, rows = record.rows;
+    std::string fault;
+    if (columns < 0 || rows < 0) {
+        fault = "a negative number of cells";
+    } else if (columns > pixelsWide || rows > pixelsHigh) {
+        fault = "cells smaller than a pixel";
+    } else if (columns * rows > kMaxAnimationFrames) {
+        fault = "more cells than an animation may play (" + std::to_string(kMaxAnimationFrames) + ")";
+    } else {
+        return true;
+    }
+    printDebugLogJNI("NodeFactory", ("element " + std::to_string(record.tag) + ": the sheet " +
+                                     (record.filePath.get() ? record.filePath.get() : "") + " of " +
+                                     std::to_string(pixelsWide) + " x " + std::to_string(pixelsHigh) +
+                                     " pixels cut into " + std::to_string(columns) + " x " +
+                                     std::to_string(rows) + " cells has " + fault + "; shown whole")
+                                        .c_str());
+    return false;
+}
+
 LumekoObject* NodeFactory::nodeWithProperties(LumekoPage* page, NodeProperties* record, SpriteFrame* frame) {
     if (!record) return nullptr;
+    try {
+        return nodeOfKind(page, record, frame);
+    } catch (const std::bad_alloc&) {
+        // What was made so far is autoreleased and goes with the frame; the page goes on without it.
+        printDebugLogJNI("NodeFactory",
+                         ("element " + std::to_string(record->tag) + " left out: out of memory").c_str());
+        return nullptr;
+    }
+}
+
+LumekoObject* NodeFactory::nodeOfKind(LumekoPage* page, NodeProperties* record, SpriteFrame* frame) {
     if (record->canvasSubtype == 1 || record->canvasSubtype == 2) record->type = NodeTypeCanvas;
     switch (record->type) {
     case NodeTypeImage:
@@ -115,17 +148,23 @@ LumekoSprite* NodeFactory::spriteWithProperties(LumekoPage* page, const NodeProp
 LumekoSprite* NodeFactory::animatedSpriteWithProperties(LumekoPage* page, const NodeProperties& record) {
     Sprite* node = getSpriteWithFileName(record.filePath);
     if (!node) return nullptr;
-    if (record.columns != 0 && record.rows != 0 && node->getTexture()) {
+    int columns = record.columns, rows = record.rows;
+    if (columns != 0 && rows != 0 && node->getTexture()) {
         Texture2D* sheet = node->getTexture();
-        float frameWidth = float(sheet->getPixelsWide() / record.columns);
-        float frameHeight = float(sheet->getPixelsHigh() / record.rows);
-        // The sheet's first frame, at its top-left corner.
-        node = Sprite::createWithTexture(sheet, Rect(0, 0, frameWidth, frameHeight));
-        if (!node) return nullptr;
+        if (sensibleSheetGrid(record, sheet->getPixelsWide(), sheet->getPixelsHigh())) {
+            const float frameWidth = float(sheet->getPixelsWide() / columns);
+            const float frameHeight = float(sheet->getPixelsHigh() / rows);
+            // The sheet's first frame, at its top-left corner.
+            node = Sprite::createWithTexture(sheet, Rect(0, 0, frameWidth, frameHeight));
+            if (!node) return nullptr;
+        } else {
+            // Shown whole and without a grid, so that the fault shows and no animation cuts it.
+            columns = rows = 0;
+        }
     }
     LumekoSprite* sprite = LumekoSprite::create();
     sprite->setFileName(record.filePath);
-    sprite->setFrameGrid(record.columns, record.rows);
+    sprite->setFrameGrid(columns, rows);
     setUpSprite(sprite, node, page, record);
     return sprite;
 }

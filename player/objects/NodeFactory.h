@@ -22,7 +22,8 @@ class NodeProperties;
 // for elements that need it. Keeps no state.
 class NodeFactory {
   public:
-    // Null when the element is left out (missing picture, unknown kind); the reason is logged.
+    // Null when the element is left out (missing picture, unknown kind, memory run out); the reason
+    // is logged.
     static LumekoObject* nodeWithProperties(LumekoPage* page, NodeProperties* record,
                                             engine::SpriteFrame* frame);
 
@@ -31,8 +32,12 @@ class NodeFactory {
     // `frame`.
     static LumekoSprite* spriteWithProperties(LumekoPage* page, const NodeProperties& record,
                                               engine::SpriteFrame* frame);
-    // A sprite sheet showing its first frame, or a single picture when it has no columns.
+    // A sprite sheet showing its first frame, or a single picture when it has no columns or a
+    // grid that makes no sense (logged).
     static LumekoSprite* animatedSpriteWithProperties(LumekoPage* page, const NodeProperties& record);
+    // Whether the element's columns and rows cut a sheet of that many pixels into cells of at
+    // least a pixel, no more of them than an animation may play; logs why not.
+    static bool sensibleSheetGrid(const NodeProperties& record, int pixelsWide, int pixelsHigh);
     // A label in black, top-aligned, wrapped in the element's size.
     static LumekoSprite* textWithProperties(LumekoPage* page, const NodeProperties& record);
     // Prepares the host's video view and returns the video singleton (not a page object).
@@ -62,4 +67,6 @@ class NodeFactory {
     // Steps shared by every sprite kind: bookkeeping, node set-up, hit testing, place, opacity, lock.
     static void setUpSprite(LumekoSprite* sprite, engine::Sprite* node, LumekoPage* page,
                             const NodeProperties& record);
+    // The dispatch on the element's kind behind nodeWithProperties.
+    static LumekoObject* nodeOfKind(LumekoPage* page, NodeProperties* record, engine::SpriteFrame* frame);
 };

@@ -237,3 +237,58 @@ TEST_F(AnimationActionTest, BrokenSequencesBuildNothingAndSayWhy) {
         EXPECT_TRUE(logged("MediaActionBuilder", c.log)) << c.name;
     }
 }
+
+// A sheet cut into 1 x 1 cells and a frame range of millions plays at most 9999 frames over its
+// duration; so do a sequence of 20000 frames and a numbered-files animation of 20000 pictures
+// (which stops at the first missing one).
+TEST_F(AnimationActionTest, OverlongAnimationsPlayTheirFirst9999Frames) {
+    setBook(2.0f, 0);
+    ASSERT_TRUE(writePng(folder + "pixels.png", 200, 60, 9, 9, 9));
+    ActionProperties* pixels = cellsRecord();
+    pixels->locationPrefix = PropertyText("pixels.png");
+    pixels->columns = 200;
+    pixels->frameWidth = pixels->frameHeight = 1;
+    pixels->startFrame = 0;
+    pixels->endFrame = 16777215;
+    pixels->frameCount = 16777216;
+    pixels->duration = 2;
+    ActionProperties* sequence = action(ActionTypeAnimation);
+    sequence->framesSequence.assign(20000, 3);
+    sequence->delay = 0.1f;
+    ActionProperties* walk = walkRecord(0.1f);
+    walk->frameCount = 20000;
+    const struct {
+        const char* name;
+        LumekoObject* target;
+        ActionProperties* record;
+        float version;
+        const char* log;
+        bool built;
+    } cases[] = {
+        {"sheet of 1 x 1 cells", stage.get(), pixels, 2,
+         "animation of 16777216 frames (pixels.png) plays its first 9999", true},
+        {"long sequence", gridSprite(), sequence, 2,
+         "animation of 20000 frames (grid.png) plays its first 9999", true},
+        {"many numbered pictures", stage.get(), walk, 1.5f,
+         "animation of 20000 frames (walk) plays its first 9999", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        host.clearCalls();
+        setBook(c.version, 0);
+        FiniteTimeAction* built = MediaActionBuilder::animatedObjectWithActionProperties(c.target, c.record);
+        EXPECT_TRUE(logged("MediaActionBuilder", c.log));
+        if (!c.built) {
+            EXPECT_EQ(built, nullptr);
+            continue;
+        }
+        auto* animate = dynamic_cast<Animate*>(built);
+        ASSERT_NE(animate, nullptr);
+        EXPECT_EQ(animate->getAnimation()->getFrames().size(), 9999u);
+    }
+    // The sheet's run still lasts its duration.
+    setBook(2.0f, 0);
+    FiniteTimeAction* again = MediaActionBuilder::animatedObjectWithActionProperties(stage.get(), pixels);
+    ASSERT_NE(again, nullptr);
+    EXPECT_FLOAT_EQ(again->getDuration(), 2.0f);
+}

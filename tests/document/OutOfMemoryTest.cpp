@@ -1,50 +1,16 @@
 // Memory that runs out while a book is read: the reader keeps the records it attached, says so,
-// leaks nothing and lets no exception out. The test program's allocation operators fail on
-// demand so that every allocation of a read can be made the one that fails.
+// leaks nothing and lets no exception out. Every allocation of a read is made, in turn, the one
+// that fails.
 #include "engine/base/RefPtr.h"
 #include "player/document/BookParser.h"
 #include "player/document/NodeProperties.h"
+#include "tests/support/FailingAllocations.h"
 
 #include <gtest/gtest.h>
 
-#include <climits>
-#include <cstdlib>
 #include <memory>
-#include <new>
 #include <string>
-
-namespace {
-
-// Allocations still allowed before the next one fails; -1 never fails.
-thread_local long t_allocationsLeft = -1;
-// After failing once, whether later allocations fail too (memory gone for good) or succeed again
-// (one large request refused).
-thread_local bool t_failForGood = false;
-
-} // namespace
-
-void* operator new(std::size_t size) {
-    if (t_allocationsLeft == 0) {
-        if (!t_failForGood) t_allocationsLeft = -1;
-        throw std::bad_alloc();
-    }
-    if (t_allocationsLeft > 0) --t_allocationsLeft;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-
-// The replacements pair malloc with free; gcc cannot see that they are the pair.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
+#include <vector>
 
 namespace {
 
@@ -68,28 +34,28 @@ struct Outcome {
     bool returned = false;
     std::unique_ptr<BookProperties> book;
     std::vector<std::string> problems;
-    long allocations = 0; // made by the read, when none was refused
 };
 
-// Reads kBook with the allocation numbered `allocation` of the read refused (-1: none).
+// Reads kBook with its allocation number `allocation` refused (counted from the parse's start).
 Outcome readFailingAt(long allocation, bool forGood) {
     Outcome out;
     engine::RefPtr<BookParser> parser = engine::makeRef<BookParser>();
-    t_failForGood = forGood;
-    t_allocationsLeft = allocation < 0 ? LONG_MAX : allocation;
+    FailingAllocations::failAfter(allocation, forGood);
     out.returned = parser->parseXMLFileWithPropertiesData(
         reinterpret_cast<const unsigned char*>(kBook.data()), kBook.size());
-    if (allocation < 0) out.allocations = LONG_MAX - t_allocationsLeft;
-    t_allocationsLeft = -1;
+    FailingAllocations::failAfter(-1);
     out.book = parser->takeBookProperties();
     out.problems = parser->readingProblems();
     return out;
 }
 
-// Counted on the second read: the first also makes the singletons the reader uses.
 long allocationsOfOneRead() {
-    readFailingAt(-1, false);
-    return readFailingAt(-1, false).allocations;
+    engine::RefPtr<BookParser> parser = engine::makeRef<BookParser>();
+    return FailingAllocations::countAllocations([&] {
+        parser->parseXMLFileWithPropertiesData(reinterpret_cast<const unsigned char*>(kBook.data()),
+                                               kBook.size());
+        delete parser->getBookProperties();
+    });
 }
 
 size_t elementCount(const BookProperties& book) {

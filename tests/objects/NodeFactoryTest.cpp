@@ -12,6 +12,7 @@
 #include "player/media/LumekoVideo.h"
 #include "player/objects/LumekoSensor.h"
 #include "player/objects/NodeFactory.h"
+#include "tests/support/FailingAllocations.h"
 
 #include <cstdlib>
 
@@ -46,6 +47,12 @@ class NodeFactoryTest : public RuntimeTest {
     bool logged(const std::string& tag, const std::string& message) const {
         for (const auto& call : host.calls())
             if (call.name == "printDebugLog" && call.args[0] == tag && call.args[1] == message) return true;
+        return false;
+    }
+
+    bool loggedContaining(const std::string& words) const {
+        for (const auto& call : host.calls())
+            if (call.name == "printDebugLog" && call.args[1].find(words) != std::string::npos) return true;
         return false;
     }
 
@@ -258,4 +265,77 @@ TEST_F(NodeFactoryTest, VideoElementIsHandedToTheHostAndNotAddedToThePage) {
     // The offscreen view shows the 1024 x 768 design area 1:1.
     EXPECT_EQ(ready->args,
               (std::vector<std::string>{folder + "clip.mp4", "512", "384", "512", "384", "true", "false"}));
+}
+
+// A grid whose cells would be smaller than a pixel, or more than an animation may play, is refused:
+// the sheet shows whole, without a grid, so that no animation cuts millions of frames from it.
+TEST_F(NodeFactoryTest, GridsThatMakeNoSenseShowTheSheetWhole) {
+    struct Case {
+        int columns, rows;
+        Size shown;
+        const char* fault; // null: the grid is kept
+    };
+    const Case cases[] = {
+        {4, 2, Size(100, 100), nullptr},
+        {100, 99, Size(4, 2), nullptr}, // 9900 cells of 4 x 2 pixels
+        {401, 1, Size(400, 200), "cells smaller than a pixel"},
+        {1, 201, Size(400, 200), "cells smaller than a pixel"},
+        {200, 100, Size(400, 200), "more cells than an animation may play (9999)"},
+        {-4, 2, Size(400, 200), "a negative number of cells"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.columns) + " x " + std::to_string(c.rows));
+        host.clearCalls();
+        NodeProperties& r = element(NodeTypeAnimatedSprite, "sheet.png");
+        r.columns = c.columns;
+        r.rows = c.rows;
+        auto* sprite = dynamic_cast<LumekoSprite*>(NodeFactory::nodeWithProperties(page.get(), &r, nullptr));
+        ASSERT_NE(sprite, nullptr);
+        EXPECT_EQ(sprite->getSprite()->getTextureRect(), Rect(Point(0, 0), c.shown));
+        EXPECT_EQ(sprite->getColumns(), c.fault ? 0 : c.columns);
+        EXPECT_EQ(sprite->getRows(), c.fault ? 0 : c.rows);
+        if (c.fault) {
+            EXPECT_TRUE(logged("NodeFactory", "element " + std::to_string(r.tag) +
+                                                  ": the sheet sheet.png of 400 x 200 pixels cut into " +
+                                                  std::to_string(c.columns) + " x " + std::to_string(c.rows) +
+                                                  " cells has " + c.fault + "; shown whole"));
+        }
+    }
+}
+
+// Each allocation of building a page of two pictures and a sheet, made in turn the one that fails:
+// the element or the page is left out with a log line, and nothing escapes.
+TEST_F(NodeFactoryTest, MemoryThatRunsOutLeavesTheElementOrThePageOut) {
+    PageProperties record;
+    record.type = PageTypeNormal;
+    record.layerCount = 1;
+    for (int tag = 1; tag <= 3; ++tag) {
+        record.objects.push_back(std::make_unique<NodeProperties>());
+        NodeProperties& r = *record.objects.back();
+        r.type = tag == 2 ? NodeTypeAnimatedSprite : NodeTypeImage;
+        r.filePath = PropertyText(tag == 2 ? "sheet.png" : "a.png");
+        r.tag = tag;
+        r.opacity = 1;
+        r.columns = r.rows = tag == 2 ? 2 : 0;
+    }
+    auto build = [&] { return PageFactory::pageWithProperties(0, &record); };
+    const long total = FailingAllocations::countAllocations(build);
+    ASSERT_GT(total, 10);
+    for (long k = 0; k < total; ++k) {
+        SCOPED_TRACE("allocation " + std::to_string(k) + " of " + std::to_string(total));
+        host.clearCalls();
+        FailingAllocations::failAfter(k);
+        LumekoPage* built = build();
+        FailingAllocations::failAfter(-1);
+        if (!built) {
+            EXPECT_TRUE(logged("PageFactory", "page 0 not built: out of memory"));
+            continue;
+        }
+        const auto* objects = built->objectList(LumekoPage::kAllObjects);
+        const size_t shown = objects ? objects->size() : 0;
+        // Whichever layer met the failure said so: the factories, or the picture decoder.
+        if (shown < 3) {
+            EXPECT_TRUE(loggedContaining("out of memory")) << shown << " of 3 elements built";
+        }
+    }
 }

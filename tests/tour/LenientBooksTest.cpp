@@ -19,6 +19,12 @@ std::vector<std::string> readerLogLines(const PlayerRun& run) {
     return lines;
 }
 
+bool loggedLine(const PlayerRun& run, const std::string& tag, const std::string& part) {
+    for (const JsonValue* e : run.events("log"))
+        if ((*e)["tag"].text == tag && (*e)["message"].text.find(part) != std::string::npos) return true;
+    return false;
+}
+
 } // namespace
 
 // A whole book followed by a stray end tag, and a book inside a top-level wrapper element, play
@@ -55,4 +61,33 @@ TEST(LenientBooks, DamagedAndWrappedBooksPlayWhole) {
         EXPECT_TRUE(near(s.at(700, 384), kDot)) << describe(s.at(700, 384));
         EXPECT_TRUE(near(s.at(300, 384), kBackdrop)) << describe(s.at(300, 384));
     }
+}
+
+// Small pictures that claim a gigabyte are refused from their headers, naming the file; a sheet cut
+// into 1 x 1 cells shows whole; an animation of millions of frames plays its first 9999. The page
+// plays on: the dot still moves.
+TEST(LenientBooks, HugePicturesAndAbsurdSheetsAreRefusedAndThePagePlaysOn) {
+    const std::string book = std::string(LUMEKO_SOURCE_DIR) + "/tests/books/broken_huge_pictures/";
+    const std::string dir = scratchFolder("huge_pictures");
+    const std::string shot = dir + "last.png";
+    PlayerRun run = PlayerRun::play(
+        book, "wait 0.2\ntap 800 600\nwait 0.2\ntap 300 384\nwait 0.6\nscreenshot " + shot + "\n", dir);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(run.traceValid);
+    for (const char* claim : {"one_colour_16384.png: PNG claims 16384 x 16384 pixels",
+                              "claims_16000.jpg: JPEG claims 16000 x 16000 pixels",
+                              "rgb_8192.png: PNG claims 8192 x 8192 pixels"})
+        EXPECT_TRUE(loggedLine(run, "Image", "picture " + book + claim)) << claim;
+    EXPECT_TRUE(
+        loggedLine(run, "NodeFactory",
+                   "element 4: the sheet ../pictures/backdrop.png of 1024 x 768 pixels cut into 1024 x 768 "
+                   "cells has more cells than an animation may play (9999); shown whole"));
+    EXPECT_TRUE(loggedLine(run, "MediaActionBuilder",
+                           "animation of 16777216 frames (../pictures/backdrop.png) plays its first 9999"));
+    EXPECT_EQ(run.actions(5, "end", 32).size(), 1u);
+    EXPECT_EQ(run.states(80), (std::vector<std::pair<int, int>>{{1, 2}}));
+    Screenshot s;
+    ASSERT_TRUE(s.load(shot));
+    EXPECT_TRUE(near(s.at(700, 384), kDot)) << describe(s.at(700, 384));
+    EXPECT_TRUE(near(s.at(100, 100), kBackdrop)) << "the sheet shows whole: " << describe(s.at(100, 100));
 }

@@ -215,6 +215,10 @@ TEST(ImageDecode, RefusesBadBytesWithAReason) {
         {"png claiming 100000 x 100000", pngClaiming(100000, 100000), "claims 100000 x 100000"},
         {"png claiming a zero width", pngClaiming(0, 4), "claims 0 x 4"},
         {"jpeg claiming 60000 x 60000", jpegClaiming(60000, 60000), "claims 60000 x 60000"},
+        // Sides a texture may have, but more pixels than a picture may decode to.
+        {"png claiming 8192 x 8192", pngClaiming(8192, 8192),
+         "claims 8192 x 8192 pixels, 256 MB decoded; a picture may take at most 64 MB"},
+        {"jpeg claiming one row more than 4096 x 4096", jpegClaiming(4096, 4097), "65 MB decoded"},
         {"jpeg without a frame header", {0xFF, 0xD8, 0xFF, 0xD9}, "truncated or malformed"},
         {"jpeg frame header cut short", {0xFF, 0xD8, 0xFF, 0xC0, 0x00, 0x11, 0x08}, "truncated or malformed"},
         {"tiff claiming 9000 x 9000", makeTIFF(9000, 9000, {1, 2, 3}), "claims 9000 x 9000"},
@@ -225,8 +229,9 @@ TEST(ImageDecode, RefusesBadBytesWithAReason) {
         SCOPED_TRACE(c.name);
         LogCapture log;
         Image image;
-        EXPECT_FALSE(image.initWithImageData(c.bytes.data(), c.bytes.size()));
+        EXPECT_FALSE(image.initWithImageData(c.bytes.data(), c.bytes.size(), "images/case.png"));
         EXPECT_TRUE(log.contains(c.reason)) << (log.lines.empty() ? "no log line" : log.lines.back());
+        EXPECT_TRUE(log.contains("picture images/case.png: ")) << "the line names the picture";
         EXPECT_EQ(image.getDataLen(), 0u);
     }
 }
@@ -258,6 +263,17 @@ TEST_F(RenderTest, ClaimedSizeIsCheckedAgainstTheContextsLimit) {
     Image image;
     EXPECT_FALSE(image.initWithImageData(justOver.data(), justOver.size()));
     EXPECT_TRUE(log.contains("at most " + std::to_string(limit)));
+}
+
+// A GL context may allow textures of 16384 pixels a side; a small file claiming 16000 x 16000 is
+// still refused from its header, before a gigabyte is decoded.
+TEST_F(RenderTest, ClaimsWithinTheTextureLimitAreHeldToTheDecodedBudget) {
+    std::vector<uint8_t> claim = jpegClaiming(16000, 16000);
+    LogCapture log;
+    Image image;
+    EXPECT_FALSE(image.initWithImageData(claim.data(), claim.size(), "images/huge.jpg"));
+    EXPECT_TRUE(log.contains("picture images/huge.jpg: JPEG claims 16000 x 16000 pixels"));
+    EXPECT_EQ(image.getDataLen(), 0u);
 }
 
 } // namespace rendertest
