@@ -23,7 +23,6 @@ constexpr WarningLine kAuthorWarnings[] = {
     {"FileUtils", "cannot open entry "},
     {"BookStorage", "refused "},
     {"BookStorage", "cannot read "},
-    {"BookStorage", "picture does not decode: "},
     {"Image", "picture "},
     {"LabelTTF", "font "},
     {"LabelTTF", "text of "},

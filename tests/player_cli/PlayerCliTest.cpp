@@ -394,7 +394,8 @@ TEST_F(PlayerCli, StandardErrorTellsTheAuthorWhatToFix) {
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.errLines,
               (std::vector<std::string>{
-                  "lumeko-player: warning: picture " + book + "bad.png does not decode",
+                  "lumeko-player: warning: picture " + book +
+                      "bad.png: image data of 13 bytes is neither PNG, JPEG nor TIFF",
                   "lumeko-player: warning: file not found: " + book + "gone\\n[BookParser] forged.png",
                   "lumeko-player: warning: sound does not decode: " + book + "bad.wav",
                   "lumeko-player: warning: file not found: " + book + "missing.wav",

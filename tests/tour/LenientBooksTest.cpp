@@ -67,8 +67,8 @@ TEST(LenientBooks, DamagedAndWrappedBooksPlayWhole) {
 // into 1 x 1 cells shows whole; an animation of millions of frames plays its first 9999. The page
 // plays on: the dot still moves.
 TEST(LenientBooks, HugePicturesAndAbsurdSheetsAreRefusedAndThePagePlaysOn) {
-    const std::string book = std::string(LUMEKO_SOURCE_DIR) + "/tests/books/broken_huge_pictures/";
     const std::string dir = scratchFolder("huge_pictures");
+    const std::string book = stageFixtureBook("broken_huge_pictures", dir);
     const std::string shot = dir + "last.png";
     PlayerRun run = PlayerRun::play(
         book, "wait 0.2\ntap 800 600\nwait 0.2\ntap 300 384\nwait 0.6\nscreenshot " + shot + "\n", dir);
@@ -77,13 +77,13 @@ TEST(LenientBooks, HugePicturesAndAbsurdSheetsAreRefusedAndThePagePlaysOn) {
     for (const char* claim : {"one_colour_16384.png: PNG claims 16384 x 16384 pixels",
                               "claims_16000.jpg: JPEG claims 16000 x 16000 pixels",
                               "rgb_8192.png: PNG claims 8192 x 8192 pixels"})
-        EXPECT_TRUE(loggedLine(run, "Image", "picture " + book + claim)) << claim;
+        EXPECT_TRUE(loggedLine(run, "Image", "picture " + book + "/" + claim)) << claim;
     EXPECT_TRUE(
         loggedLine(run, "NodeFactory",
-                   "element 4: the sheet ../pictures/backdrop.png of 1024 x 768 pixels cut into 1024 x 768 "
+                   "element 4: the sheet pictures/backdrop.png of 1024 x 768 pixels cut into 1024 x 768 "
                    "cells has more cells than an animation may play (9999); shown whole"));
     EXPECT_TRUE(loggedLine(run, "MediaActionBuilder",
-                           "animation of 16777216 frames (../pictures/backdrop.png) plays its first 9999"));
+                           "animation of 16777216 frames (pictures/backdrop.png) plays its first 9999"));
     EXPECT_EQ(run.actions(5, "end", 32).size(), 1u);
     EXPECT_EQ(run.states(80), (std::vector<std::pair<int, int>>{{1, 2}}));
     Screenshot s;
