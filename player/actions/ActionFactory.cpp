@@ -18,6 +18,7 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Node.h"
 #include "jni/bridge/HostBridge.h"
+#include "player/actions/CanvasActionBuilder.h"
 #include "player/actions/LumekoAction.h"
 #include "player/actions/LumekoJump.h"
 #include "player/actions/LumekoMove.h"
@@ -150,13 +151,13 @@ const std::vector<KindRow>& kindTable() {
         {ActionTypeFlip, &F::flipObjectWithActionProperties},
         {ActionTypeShear, &F::skewWithActionProperties},
         {ActionTypeAnimation, &F::animatedObjectWithActionProperties},
-        {ActionTypeSetBackgroundColor, &F::canvasWithActionProperties},
-        {ActionTypeSetBackgroundImage, &F::canvasWithActionProperties},
-        {ActionTypeSetBrushColor, &F::canvasWithActionProperties},
-        {ActionTypeSetBrushImage, &F::canvasWithActionProperties},
-        {ActionTypeSetBrushSize, &F::canvasWithActionProperties},
-        {ActionTypeErase, &F::canvasWithActionProperties},
-        {ActionTypeSave, &F::canvasWithActionProperties},
+        {ActionTypeSetBackgroundColor, &CanvasActionBuilder::setBackgroundColorWithActionProperties},
+        {ActionTypeSetBackgroundImage, &CanvasActionBuilder::setBackgroundImageWithActionProperties},
+        {ActionTypeSetBrushColor, &CanvasActionBuilder::setBrushColorWithActionProperties},
+        {ActionTypeSetBrushImage, &CanvasActionBuilder::setBrushImageWithActionProperties},
+        {ActionTypeSetBrushSize, &CanvasActionBuilder::setBrushSizeWithActionProperties},
+        {ActionTypeErase, &CanvasActionBuilder::eraseCanvas},
+        {ActionTypeSave, &CanvasActionBuilder::saveCanvas},
         {ActionTypeChangePage, &F::changePageWithActionProperties},
         {ActionTypeFloat, &F::floatWithActionProperties},
         {ActionTypeSwing, &F::swingWithActionProperties},
@@ -532,12 +533,8 @@ FiniteTimeAction* ActionFactory::setZdepthActionProperties(LumekoObject* target,
     return PhysicsActionBuilder::setZdepthActionProperties(target, record);
 }
 
-// --- kinds of the canvas, the puzzle and the particles ------------------------------------------
+// --- kinds of the puzzle and the particles ------------------------------------------------------
 // These build nothing yet; the action then does nothing and the page plays on.
-
-FiniteTimeAction* ActionFactory::canvasWithActionProperties(LumekoObject*, ActionProperties*) {
-    return nullptr;
-}
 
 FiniteTimeAction* ActionFactory::bePuzzleActionProperties(LumekoObject*, ActionProperties*) {
     return nullptr;

@@ -83,8 +83,6 @@ class ActionFactory : public engine::Ref {
                                                                ActionProperties* record);
 
     // --- kinds whose builders come later: they build nothing yet --------------------------------
-    static engine::FiniteTimeAction* canvasWithActionProperties(LumekoObject* target,
-                                                                ActionProperties* record);
     static engine::FiniteTimeAction* bePuzzleActionProperties(LumekoObject* target, ActionProperties* record);
     static engine::FiniteTimeAction* puzzlePieceAppearWidthActionProperties(LumekoObject* target,
                                                                             ActionProperties* record);

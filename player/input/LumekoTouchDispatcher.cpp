@@ -4,6 +4,7 @@
 #include "engine/input/TouchDispatcher.h"
 #include "engine/scene/Node.h"
 #include "player/book/LumekoPage.h"
+#include "player/canvas/LumekoCanvas.h"
 #include "player/document/ActionProperties.h"
 #include "player/input/SpriteDragger.h"
 #include "player/objects/LumekoSprite.h"
@@ -29,6 +30,11 @@ LumekoSprite* asSprite(LumekoObject* object) {
 
 bool holds(const LumekoSprite* sprite, Touch* touch) {
     return sprite && sprite->hasTouchId(touch);
+}
+
+bool isCanvasTouched(LumekoObject* object) {
+    auto* canvas = dynamic_cast<LumekoCanvas*>(object);
+    return canvas && canvas->hasTouchesDown();
 }
 
 bool offer(LumekoObject* object, int trigger, Touch* touch) {
@@ -316,7 +322,9 @@ void LumekoTouchDispatcher::offerTouchUp(LumekoObject* object, Touch* touch) {
             if (offerFirst(object, {TriggerReleasedAway, TriggerTouchEnded}, touch) && holds(holder, touch))
                 removeObjectInMonitoringTouches(object);
         }
-        if (canvas && offerFirst(object, {TriggerTap, TriggerReleasedOn, TriggerTouchEnded}, touch))
+        // Other fingers may still be painting: the canvas is followed until the last one lifts.
+        if (canvas && offerFirst(object, {TriggerTap, TriggerReleasedOn, TriggerTouchEnded}, touch) &&
+            !isCanvasTouched(object))
             removeObjectInMonitoringTouches(object);
     }
     for (const RefPtr<LumekoSprite>& holder : holdersOf(touch))
@@ -339,8 +347,15 @@ std::vector<RefPtr<LumekoSprite>> LumekoTouchDispatcher::holdersOf(Touch* touch)
 void LumekoTouchDispatcher::touchesCancelled(const std::vector<Touch*>& touches) {
     for (Touch* touch : touches) {
         if (!touch) continue;
-        for (const RefPtr<LumekoObject>& object : Targets(m_targets))
-            if (auto* sprite = dynamic_cast<LumekoSprite*>(object.get())) sprite->deleteTouchId(touch);
+        for (const RefPtr<LumekoObject>& object : Targets(m_targets)) {
+            if (auto* canvas = dynamic_cast<LumekoCanvas*>(object.get())) {
+                // A cancelled finger's stroke ends as a lifted one's does.
+                canvas->touchCancelled(touch);
+                if (!canvas->hasTouchesDown()) removeObjectInMonitoringTouches(canvas);
+            } else if (auto* sprite = dynamic_cast<LumekoSprite*>(object.get())) {
+                sprite->deleteTouchId(touch);
+            }
+        }
         // A cancelled touch never comes back; holding on to it would only keep it alive.
         touchStoppedMoving(touch);
     }

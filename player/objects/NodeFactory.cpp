@@ -8,6 +8,7 @@
 #include "jni/bridge/HostBridge.h"
 #include "player/book/BookStorage.h"
 #include "player/book/LumekoPage.h"
+#include "player/canvas/LumekoCanvas.h"
 #include "player/document/ActionProperties.h"
 #include "player/document/NodeProperties.h"
 #include "player/media/LumekoVideo.h"
@@ -203,11 +204,66 @@ LumekoObject* NodeFactory::videoWithProperties(LumekoPage* page, const NodePrope
     return video;
 }
 
-LumekoObject* NodeFactory::canvasWithProperties(LumekoPage*, const NodeProperties& record) {
-    printDebugLogJNI("NodeFactory", ("canvas element " + std::to_string(record.tag) +
-                                     " left out: no drawing canvas in this player")
-                                        .c_str());
-    return nullptr;
+namespace {
+// A canvas picture, scaled as the element is; null when the name is empty or finds nothing.
+Sprite* canvasPicture(const PropertyText& name, const NodeProperties& record) {
+    Sprite* picture = NodeFactory::getSpriteWithFileName(name);
+    if (picture) {
+        picture->setScaleX(record.scaleX);
+        picture->setScaleY(record.scaleY);
+    }
+    return picture;
+}
+
+Size scaledPictureSize(const Sprite* picture, const NodeProperties& record) {
+    const Size size = picture->getTextureRect().size;
+    return Size(size.width * record.scaleX, size.height * record.scaleY);
+}
+} // namespace
+
+LumekoObject* NodeFactory::canvasWithProperties(LumekoPage* page, const NodeProperties& record) {
+    // A scratch canvas shows its own picture over the one beneath and scrapes it off.
+    const bool scratch = record.canvasSubtype == 2;
+    Sprite* first = canvasPicture(scratch ? record.filePath : record.foregroundImage, record);
+    Sprite* second = canvasPicture(scratch ? record.backgroundImage : record.filePath, record);
+    Sprite* brush = canvasPicture(record.brushImage, record);
+    // The picture beneath gives the size; without pictures the element's own size does.
+    Size size = record.originSize;
+    if (first) size = scaledPictureSize(first, record);
+    if (second) size = scaledPictureSize(second, record);
+    const int width = static_cast<int>(size.width);
+    const int height = static_cast<int>(size.height);
+    const std::string element = "canvas element " + std::to_string(record.tag);
+    if (width < 1 || height < 1) {
+        printDebugLogJNI("NodeFactory", (element + " left out: it has no picture and no size").c_str());
+        return nullptr;
+    }
+    LumekoCanvas* canvas = LumekoCanvas::create(width, height);
+    if (!canvas) {
+        printDebugLogJNI("NodeFactory", (element + " left out: its layers cannot be made").c_str());
+        return nullptr;
+    }
+    canvas->setForegroundImage(first);
+    canvas->setBackgroundImage(second);
+    canvas->setBrushSprite(brush);
+    canvas->setPage(page);
+    canvas->setTag(record.tag);
+    canvas->setType(NodeTypeCanvas);
+    canvas->setParentTag(record.parentTag);
+    canvas->setLocation(record.location);
+    canvas->setZdepth(record.z);
+    canvas->setLayer(record.layer);
+    canvas->setAnchor(record.anchor);
+    LumekoRenderTexture* layer = canvas->getBackgroundTexture();
+    layer->setTag(record.tag);
+    layer->setRotation(record.rotation);
+    canvas->setBackgroundColor(record.backgroundColor);
+    canvas->setForegroundColor(record.foregroundColor);
+    canvas->setBrushColor(scratch ? Color4F(0, 0, 0, 0) : record.brushColor);
+    canvas->setBrushSizeMin(record.brushSizeMin);
+    canvas->setBrushSizeMax(record.brushSizeMax);
+    layer->setPosition(canvas->convertToEngineCoord(record.location));
+    return canvas;
 }
 
 LumekoSensor* NodeFactory::sensorWithProperties(LumekoPage* page, const NodeProperties& record) {

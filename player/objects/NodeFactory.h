@@ -17,9 +17,9 @@ class LumekoSprite;
 class NodeProperties;
 
 // Turns one element record into the page object that shows it: an image or animated sprite or a
-// text, a position sensor, or the page's video (handed to the host). Finds pictures in the book's
-// storage, sets up the engine node and the object's bookkeeping, and locks the page orientation
-// for elements that need it. Keeps no state.
+// text, a drawing canvas, a position sensor, or the page's video (handed to the host). Finds pictures in the
+// book's storage, sets up the engine node and the object's bookkeeping, and locks the page orientation for
+// elements that need it. Keeps no state.
 class NodeFactory {
   public:
     // Null when the element is left out (missing picture, unknown kind, memory run out); the reason
@@ -42,8 +42,9 @@ class NodeFactory {
     static LumekoSprite* textWithProperties(LumekoPage* page, const NodeProperties& record);
     // Prepares the host's video view and returns the video singleton (not a page object).
     static LumekoObject* videoWithProperties(LumekoPage* page, const NodeProperties& record);
-    // The drawing canvas: the canvas arrives with its own subsystem; until then a canvas element is
-    // left out (logged).
+    // The drawing canvas (a scratch canvas when the subtype is 2), as big as its picture beneath,
+    // else as its first picture, else as the element; left out (logged) with no size at all or
+    // when its layers cannot be made.
     static LumekoObject* canvasWithProperties(LumekoPage* page, const NodeProperties& record);
     // An opaque blue rectangle at the location as written, in the element's layer and depth.
     static LumekoSensor* sensorWithProperties(LumekoPage* page, const NodeProperties& record);

@@ -207,7 +207,7 @@ TEST_F(NodeFactoryTest, CanvasWithoutSubtypeIsASensorAtItsLayerAndDepth) {
     EXPECT_EQ(layer->getColor(), Color3B(0, 0, 255));
     EXPECT_EQ(sensor->getLayer(), 1);
     EXPECT_EQ(sensor->getZdepth(), 6);
-    // Canvas and scratch subtypes wait for the drawing canvas.
+    // A scratch subtype makes a canvas; with no picture and no size it is left out.
     NodeProperties& canvas = element(NodeTypeImage, nullptr);
     canvas.canvasSubtype = 2;
     EXPECT_EQ(NodeFactory::nodeWithProperties(page.get(), &canvas, nullptr), nullptr);
