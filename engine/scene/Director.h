@@ -88,6 +88,8 @@ class Director {
     // frame (an action or callback), it happens at the end of that frame.
     void end();
     bool isEnded() const { return m_ended; }
+    // An end asked from inside the frame that is still running.
+    bool isEnding() const { return m_endRequested; }
 
     // After the GL context was re-created: forget cached GL state, rebuild shaders and textures,
     // restore defaults, depth test off.

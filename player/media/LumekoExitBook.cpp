@@ -10,7 +10,9 @@ using namespace engine;
 void LumekoExitBook::exitBook() {
     if (PreviewHook* preview = PreviewHook::installed()) preview->stopListening();
     Director* director = Director::getInstance();
-    if (!director->getRunningScene()) return;
+    // A second exit in the frame of the first (an exit repeated, two doors at once) finds the
+    // book closed and the director ending: the host is asked to exit once.
+    if (!director->getRunningScene() || director->isEnding()) return;
     director->pause();
     BookManager::sharedBookManager()->closeBook();
     ExitBook().exit();

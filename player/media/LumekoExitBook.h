@@ -9,8 +9,9 @@ class LumekoExitBook : public LumekoObject {
     LumekoExitBook() = default;
     ~LumekoExitBook() override = default;
 
-    // Stops the preview listener; with a scene running, also pauses the director, leaves and
-    // deletes the pages and the book, stops and ends all sound, removes the video, deletes the
-    // book's records and the orientation controller, asks the host to exit and ends the director.
+    // Stops the preview listener; with a scene running (and the director not already ending),
+    // also pauses the director, closes the book (BookManager::closeBook: the page is left and
+    // released with the book, sound ends, the video goes, the records and the orientation
+    // controller go), asks the host to exit and ends the director.
     void exitBook();
 };

@@ -85,9 +85,10 @@ class ExitBookTest : public ::testing::Test {
 
 using Names = std::vector<std::string>;
 
-// A door that leaves the book: on a tap, at the end of a wait that sets its state to 2, or as soon
-// as the page appears. The exit deletes the page and the book's records inside the action's own
-// frame; the end call the runner put after the exit must not reach them.
+// A door that leaves the book: on a tap, at the end of a wait that sets its state to 2, as soon
+// as the page appears, or three times over in one frame. The exit deletes the page and the book's
+// records inside the action's own frame; the end call the runner put after the exit must not reach
+// them, and the host is asked to exit once.
 struct ExitTrigger {
     const char* name;
     const char* actions;
@@ -99,6 +100,7 @@ const ExitTrigger kExitTriggers[] = {
                         <action type="exitbook" trigger="6" id="2"/>)",
      30},
     {"page appeared", R"(<action type="exitbook" trigger="7"/>)", 0},
+    {"tap, repeated", R"(<action type="exitbook" trigger="30" repeat="3"/>)", 30},
 };
 
 std::string doorBook(const char* actions) {
