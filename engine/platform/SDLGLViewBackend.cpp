@@ -2,6 +2,7 @@
 
 #include "engine/base/Log.h"
 
+#include <GLES2/gl2.h>
 #include <SDL.h>
 
 #include <cstring>
@@ -95,7 +96,11 @@ SDLGLViewBackend::~SDLGLViewBackend() {
 }
 
 void SDLGLViewBackend::swapBuffers() {
-    if (m_window && m_context) SDL_GL_SwapWindow(m_window);
+    if (!m_window || !m_context) return;
+    SDL_GL_SwapWindow(m_window);
+    // Swapping a pbuffer does nothing, so a headless frame would never reach the driver: it would
+    // keep every frame's commands and buffers queued (about 100 KB a frame) until a read-back.
+    if (m_headless) glFlush();
 }
 
 bool SDLGLViewBackend::resize(int width, int height) {
