@@ -14,7 +14,7 @@ TransitionCrossFade* TransitionCrossFade::create(float duration, Scene* inScene)
 TransitionCrossFade::~TransitionCrossFade() = default;
 
 void TransitionCrossFade::drawScenes(Renderer* renderer, const AffineTransform& world) {
-    RenderTexture* out = captureScene(getOutScene(), m_outTexture);
+    RenderTexture* out = captureScene(getOutScene());
     getInScene()->visit(renderer, world);
     const auto opacity = static_cast<uint8_t>(std::lround(255 * (1.0f - getProgress())));
     if (out)

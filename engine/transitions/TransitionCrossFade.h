@@ -1,6 +1,5 @@
 #pragma once
 
-#include "engine/render/RenderTexture.h"
 #include "engine/transitions/TransitionScene.h"
 
 namespace engine {
@@ -15,9 +14,6 @@ class TransitionCrossFade : public TransitionScene {
 
   protected:
     void drawScenes(Renderer* renderer, const AffineTransform& world) override;
-
-  private:
-    RefPtr<RenderTexture> m_outTexture;
 };
 
 } // namespace engine

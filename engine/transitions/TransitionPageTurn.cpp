@@ -22,7 +22,7 @@ void TransitionPageTurn::drawScenes(Renderer* renderer, const AffineTransform& w
     Scene* beneath = m_backwards ? getOutScene() : getInScene();
     const float curl = m_backwards ? 1.0f - getProgress() : getProgress();
 
-    RenderTexture* rt = captureScene(page, m_pageTexture);
+    RenderTexture* rt = captureScene(page);
     beneath->visit(renderer, world);
     if (!rt) {
         if (curl < 0.5f) page->visit(renderer, world);

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "engine/render/RenderTexture.h"
 #include "engine/transitions/TransitionScene.h"
 
 namespace engine {
@@ -23,7 +22,6 @@ class TransitionPageTurn : public TransitionScene {
 
   private:
     bool m_backwards;
-    RefPtr<RenderTexture> m_pageTexture;
 };
 
 } // namespace engine

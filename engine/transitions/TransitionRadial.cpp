@@ -47,7 +47,7 @@ TransitionRadial* TransitionRadial::create(float duration, Scene* inScene, Sweep
 TransitionRadial::~TransitionRadial() = default;
 
 void TransitionRadial::drawScenes(Renderer* renderer, const AffineTransform& world) {
-    RenderTexture* out = captureScene(getOutScene(), m_outTexture);
+    RenderTexture* out = captureScene(getOutScene());
     getInScene()->visit(renderer, world);
     if (!out) {
         if (getProgress() < 0.5f) getOutScene()->visit(renderer, world);

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "engine/render/RenderTexture.h"
 #include "engine/transitions/TransitionScene.h"
 
 namespace engine {
@@ -23,7 +22,6 @@ class TransitionRadial : public TransitionScene {
 
   private:
     Sweep m_sweep;
-    RefPtr<RenderTexture> m_outTexture;
 };
 
 } // namespace engine

@@ -31,6 +31,14 @@ bool TransitionScene::initWithDuration(float duration, Scene* inScene) {
     m_duration = std::isfinite(duration) ? std::max(0.0f, duration) : 0.0f;
     m_inScene = inScene;
     m_outScene = director->getRunningScene();
+    // A transition that has handed over and left the stage (a turn started as the page it brought
+    // in appeared) is the director's running scene until the frame's scene change is done; the
+    // page it brought in is what goes out. Holding the ended transition instead would chain every
+    // turn to the one before it, none of them ever freed.
+    if (m_outScene && m_outScene->isTransitionScene()) {
+        auto* running = static_cast<TransitionScene*>(m_outScene.get());
+        if (running->m_handedOver && !running->isRunning()) m_outScene = running->m_inScene;
+    }
     if (!m_outScene) m_outScene = Scene::create();
     setContentSize(director->getWinSize());
     return true;
@@ -52,6 +60,8 @@ void TransitionScene::onEnter() {
 
 void TransitionScene::onExit() {
     Scene::onExit();
+    // A page's worth of pixels per transition; what a later frame may still draw makes it again.
+    m_capture = nullptr;
     if (--s_runningTransitions == 0) TouchDispatcher::getInstance()->setDispatchEvents(true);
     m_outScene->onExit();
     if (m_handedOver) {
@@ -109,20 +119,20 @@ void TransitionScene::drawScenes(Renderer* renderer, const AffineTransform& worl
     second->visit(renderer, world);
 }
 
-RenderTexture* TransitionScene::captureScene(Scene* scene, RefPtr<RenderTexture>& slot) {
-    if (!slot && !m_captureFailed) {
+RenderTexture* TransitionScene::captureScene(Scene* scene) {
+    if (!m_capture && !m_captureFailed) {
         const Size win = winSize();
-        slot = RenderTexture::create(static_cast<int>(win.width), static_cast<int>(win.height));
-        if (!slot) {
+        m_capture = RenderTexture::create(static_cast<int>(win.width), static_cast<int>(win.height));
+        if (!m_capture) {
             m_captureFailed = true;
             logLine(kTag, "no render target for the transition; drawing the scenes unchanged");
         }
     }
-    if (!slot) return nullptr;
-    slot->beginWithClear(0, 0, 0, 0);
+    if (!m_capture) return nullptr;
+    m_capture->beginWithClear(0, 0, 0, 0);
     scene->visit(Director::getInstance()->getRenderer(), AffineTransform::identity());
-    slot->end();
-    return slot.get();
+    m_capture->end();
+    return m_capture.get();
 }
 
 void TransitionScene::draw(Renderer* renderer, const AffineTransform& nodeToWorld) {

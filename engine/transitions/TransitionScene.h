@@ -69,16 +69,18 @@ class TransitionScene : public Scene {
 
     Size winSize() const { return getContentSize(); }
 
-    // Draws `scene` into the target kept in `slot` (made on first use, window-sized, cleared to
-    // transparent first) and returns the target; null when no target can be made (logs why), so
-    // that callers fall back to drawing the scene as it is.
-    RenderTexture* captureScene(Scene* scene, RefPtr<RenderTexture>& slot);
+    // Draws `scene` into the transition's one render target (made on first use, window-sized,
+    // cleared to transparent first) and returns the target; null when no target can be made (logs
+    // why), so that callers fall back to drawing the scene as it is. The target is released when
+    // the transition leaves the stage.
+    RenderTexture* captureScene(Scene* scene);
 
   private:
     void resetScene(Scene* scene);
 
     RefPtr<Scene> m_inScene;
     RefPtr<Scene> m_outScene;
+    RefPtr<RenderTexture> m_capture;
     float m_duration = 0;
     float m_elapsed = 0;
     float m_progress = 0;

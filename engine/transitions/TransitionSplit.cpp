@@ -23,7 +23,7 @@ void TransitionSplit::drawScenes(Renderer* renderer, const AffineTransform& worl
     Scene* target = outgoing ? getOutScene() : getInScene();
     const float spread = outgoing ? 2 * e : 2 - 2 * e;
 
-    RenderTexture* rt = captureScene(target, m_texture);
+    RenderTexture* rt = captureScene(target);
     if (!rt) {
         target->visit(renderer, world);
         return;

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "engine/render/RenderTexture.h"
 #include "engine/transitions/TransitionScene.h"
 
 namespace engine {
@@ -23,7 +22,6 @@ class TransitionSplit : public TransitionScene {
 
   private:
     Along m_along;
-    RefPtr<RenderTexture> m_texture;
 };
 
 } // namespace engine

@@ -27,7 +27,7 @@ float TransitionTileFade::frontScale(float pos, float span, bool forward, float 
 }
 
 void TransitionTileFade::drawScenes(Renderer* renderer, const AffineTransform& world) {
-    RenderTexture* out = captureScene(getOutScene(), m_outTexture);
+    RenderTexture* out = captureScene(getOutScene());
     getInScene()->visit(renderer, world);
     if (!out) {
         if (getProgress() < 0.5f) getOutScene()->visit(renderer, world);

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "engine/render/RenderTexture.h"
 #include "engine/transitions/TransitionScene.h"
 
 namespace engine {
@@ -22,9 +21,6 @@ class TransitionTileFade : public TransitionScene {
     void drawScenes(Renderer* renderer, const AffineTransform& world) override;
     // The width and height left of tile (col, row) of `grid` at progress t.
     virtual Size tileScales(const TileGrid& grid, int col, int row, float t) const = 0;
-
-  private:
-    RefPtr<RenderTexture> m_outTexture;
 };
 
 } // namespace engine

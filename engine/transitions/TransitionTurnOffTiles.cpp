@@ -28,7 +28,7 @@ void TransitionTurnOffTiles::onTransitionStart() {
 }
 
 void TransitionTurnOffTiles::drawScenes(Renderer* renderer, const AffineTransform& world) {
-    RenderTexture* out = captureScene(getOutScene(), m_outTexture);
+    RenderTexture* out = captureScene(getOutScene());
     getInScene()->visit(renderer, world);
     const TileGrid grid = TileGrid::forArea(winSize());
     if (!out) {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "engine/render/RenderTexture.h"
 #include "engine/transitions/TransitionScene.h"
 
 #include <vector>
@@ -21,7 +20,6 @@ class TransitionTurnOffTiles : public TransitionScene {
     void drawScenes(Renderer* renderer, const AffineTransform& world) override;
 
   private:
-    RefPtr<RenderTexture> m_outTexture;
     // Tile indices in switching-off order.
     std::vector<int> m_order;
 };

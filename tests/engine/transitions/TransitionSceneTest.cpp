@@ -1,6 +1,7 @@
 #include "TransitionFixture.h"
 
 #include "engine/input/TouchDispatcher.h"
+#include "engine/render/TextureReloadRegistry.h"
 #include "engine/transitions/TransitionCrossFade.h"
 #include "engine/transitions/TransitionFade.h"
 #include "engine/transitions/TransitionFadeRows.h"
@@ -15,7 +16,9 @@
 #include "engine/transitions/TransitionSplit.h"
 #include "engine/transitions/TransitionTurnOffTiles.h"
 
+#include <algorithm>
 #include <functional>
+#include <iterator>
 
 namespace transitiontest {
 namespace {
@@ -163,6 +166,65 @@ TEST_F(TransitionTest, ATransitionReplacedMidwayDoesNotHijackTheDirector) {
                                                "third.enterFinished"}));
     EXPECT_FALSE(m_out->isRunning());
     EXPECT_FALSE(m_in->isRunning());
+}
+
+// A page that turns to another as soon as it has appeared, as a book's page-appeared trigger does.
+class TurningScene : public RecordingScene {
+  public:
+    using RecordingScene::RecordingScene;
+    void onEnterTransitionDidFinish() override {
+        RecordingScene::onEnterTransitionDidFinish();
+        if (onAppeared) onAppeared();
+    }
+    std::function<void()> onAppeared;
+};
+
+TEST_F(TransitionTest, PagesThatTurnAsTheyAppearLeaveNothingBehind) {
+    Director* director = Director::getInstance();
+    const size_t texturesBefore = TextureReloadRegistry::getInstance()->size();
+    RefPtr<TurningScene> pages[2] = {makeRef<TurningScene>("a", m_log, kRed),
+                                     makeRef<TurningScene>("b", m_log, kBlue)};
+    const int kTurns = 2 * static_cast<int>(std::size(kKinds));
+    int turns = 0;
+    std::vector<RefPtr<Scene>> outgoing;
+    for (int i : {0, 1}) {
+        pages[i]->onAppeared = [&, i] {
+            if (turns == kTurns) return;
+            TransitionScene* t = kKinds[turns++ % std::size(kKinds)].make(0.05f, pages[1 - i].get());
+            ASSERT_NE(t, nullptr);
+            outgoing.push_back(t->getOutScene());
+            director->replaceScene(t);
+        };
+    }
+    director->replaceScene(pages[0].get());
+    for (int i = 0; i < kTurns * 10 && (turns < kTurns || director->getRunningScene()->isTransitionScene());
+         ++i)
+        frame();
+    frame(true);
+
+    ASSERT_EQ(turns, kTurns);
+    Scene* last = pages[kTurns % 2].get();
+    EXPECT_EQ(director->getRunningScene(), last);
+    // The page goes out, not the turn that brought it in (which would keep every turn before it).
+    EXPECT_EQ(std::count_if(outgoing.begin(), outgoing.end(),
+                            [](const RefPtr<Scene>& s) { return s->isTransitionScene(); }),
+              0);
+    EXPECT_EQ(outgoing.front(), pages[0].get());
+    EXPECT_EQ(TextureReloadRegistry::getInstance()->size(), texturesBefore)
+        << "a turn kept its render target";
+    EXPECT_TRUE(TouchDispatcher::getInstance()->isDispatchEvents());
+    // Every page that entered left again, except the one shown.
+    for (const char* name : {"a", "b"}) {
+        const auto count = [&](const std::string& what) {
+            return std::count(m_log.begin(), m_log.end(), name + what);
+        };
+        const int shown = last == pages[0].get() ? std::string(name) == "a" : std::string(name) == "b";
+        EXPECT_EQ(count(".enter"), count(".exit") + shown) << name;
+        EXPECT_EQ(count(".enterFinished"), count(".enter")) << name;
+    }
+    EXPECT_TRUE(near(pixel(kWidth / 2, kHeight / 2), kTurns % 2 ? kBlue : kRed));
+    for (RefPtr<TurningScene>& page : pages)
+        page->onAppeared = nullptr;
 }
 
 } // namespace
