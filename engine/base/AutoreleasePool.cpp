@@ -7,20 +7,34 @@
 namespace engine {
 
 namespace {
-std::vector<AutoreleasePool*>& poolStack() {
-    static thread_local std::vector<AutoreleasePool*> stack;
-    return stack;
-}
+
+// Plain thread-local values (nothing to destroy), so that destructors that run after the thread's
+// own objects are gone (the program's statics, at exit) still find them.
+thread_local AutoreleasePool* t_innermost = nullptr;
+thread_local bool t_threadPoolGone = false;
+
+// The pool each thread has of its own: drained by the director each frame on the GL thread, and
+// freed with what it still holds when the thread ends.
+struct ThreadPool {
+    AutoreleasePool pool;
+    ~ThreadPool() { t_threadPoolGone = true; }
+};
+
 } // namespace
 
-AutoreleasePool::AutoreleasePool() {
-    poolStack().push_back(this);
+AutoreleasePool::AutoreleasePool() : m_outer(t_innermost) {
+    t_innermost = this;
 }
 
 AutoreleasePool::~AutoreleasePool() {
-    clear();
-    auto& stack = poolStack();
-    stack.erase(std::remove(stack.begin(), stack.end(), this), stack.end());
+    // Objects released here may autorelease others into this pool.
+    while (!m_objects.empty())
+        clear();
+    // Pools normally end innermost first; one that ends out of turn is unlinked where it is.
+    AutoreleasePool** link = &t_innermost;
+    while (*link && *link != this)
+        link = &(*link)->m_outer;
+    if (*link) *link = m_outer;
 }
 
 void AutoreleasePool::addObject(Ref* object) {
@@ -39,13 +53,14 @@ bool AutoreleasePool::contains(const Ref* object) const {
 }
 
 AutoreleasePool& AutoreleasePool::current() {
-    auto& stack = poolStack();
-    if (stack.empty()) {
-        // The process-wide pool: lives for the whole thread, drained by the director each frame.
-        static thread_local AutoreleasePool* base = new AutoreleasePool();
-        (void)base;
+    if (!t_innermost && !t_threadPoolGone) {
+        static thread_local ThreadPool own;
+        (void)own;
     }
-    return *stack.back();
+    // Past the end of the thread's own pool nothing drains any more: what is autoreleased then
+    // stays until the process ends.
+    if (!t_innermost) new AutoreleasePool();
+    return *t_innermost;
 }
 
 } // namespace engine

@@ -21,11 +21,14 @@ class AutoreleasePool {
     bool contains(const Ref* object) const;
     size_t size() const { return m_objects.size(); }
 
-    // The innermost pool alive on this thread (a process-wide pool exists from the start).
+    // The innermost pool alive on this thread. Each thread has a pool of its own, made on first use
+    // and freed, with what it still holds, when the thread ends.
     static AutoreleasePool& current();
 
   private:
     std::vector<Ref*> m_objects;
+    // The pool that was innermost when this one was made.
+    AutoreleasePool* m_outer = nullptr;
 };
 
 } // namespace engine

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <strings.h>
@@ -60,8 +61,19 @@ TTF_Font* openFont(const std::string& path, int pixelSize) {
     return font;
 }
 
+// fontconfig's state (its configuration and font caches) is made on first use and kept until the
+// program ends, when it is shut down.
+bool startFontconfig() {
+    static const bool started = [] {
+        if (!FcInit()) return false;
+        std::atexit(FcFini);
+        return true;
+    }();
+    return started;
+}
+
 std::string fontconfigMatch(const std::string& family) {
-    if (family.empty() || !FcInit()) return "";
+    if (family.empty() || !startFontconfig()) return "";
     FcPattern* pattern = FcPatternCreate();
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
     FcConfigSubstitute(nullptr, pattern, FcMatchPattern);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace engine;
@@ -208,6 +209,28 @@ TEST(AutoreleaseTest, UnretainedObjectsAreFreedAtDrainAndRetainedOnesSurvive) {
     EXPECT_EQ(child->getReferenceCount(), 1u);
     holder.reset();
     EXPECT_EQ(deaths, 3);
+}
+
+TEST(AutoreleaseTest, AThreadsOwnPoolIsFreedWithWhatItHoldsWhenTheThreadEnds) {
+    // Releasing the first probe autoreleases a second one while the pool is being freed.
+    struct Probe : Ref {
+        Probe(int* deaths, bool another) : deaths(deaths), another(another) {}
+        ~Probe() override {
+            ++*deaths;
+            if (another) (new Probe(deaths, false))->autorelease();
+        }
+        int* deaths;
+        bool another;
+    };
+    int deaths = 0;
+    const AutoreleasePool* poolOfTheThread = nullptr;
+    std::thread worker([&] {
+        (new Probe(&deaths, true))->autorelease();
+        poolOfTheThread = &AutoreleasePool::current();
+    });
+    worker.join();
+    EXPECT_EQ(deaths, 2);
+    EXPECT_NE(poolOfTheThread, &AutoreleasePool::current()) << "each thread has a pool of its own";
 }
 
 } // namespace
