@@ -64,8 +64,9 @@ bool LumekoSprite::containsTouchLocation(Touch* touch) {
     const Rect rect = pictureRect(m_sprite, picture);
     const Point local = picture->convertToNodeSpace(touch->getLocation());
     const Point p = local + rect.origin;
-    if (p.x < rect.origin.x || p.x > rect.origin.x + rect.size.width) return false;
-    if (p.y < rect.origin.y || p.y > rect.origin.y + rect.size.height) return false;
+    // Written so that a point that is not a number (a transform of absurd scale) is outside.
+    if (!(p.x >= rect.origin.x && p.x <= rect.origin.x + rect.size.width)) return false;
+    if (!(p.y >= rect.origin.y && p.y <= rect.origin.y + rect.size.height)) return false;
     if (!m_pixelHitTest) return true;
     // The alpha map is a rendering of the picture itself, so it is read at the point within the
     // picture; a frame cut from a larger sheet would otherwise be looked up off its map.
@@ -83,10 +84,12 @@ bool LumekoSprite::isPixelTransparentAt(Point p) {
                          "the alpha map expects a 32-bit RGBA picture");
         buildAlphaMap();
     }
-    if (p.x < 0 || p.y < 0) return false;
+    // Compared as floats before converting: beyond the map (or not a number) there is no pixel.
+    if (m_alphaMap.empty()) return false;
+    if (!(p.x >= 0 && p.x < float(m_alphaMapMaxX) + 1 && p.y >= 0 && p.y < float(m_alphaMapMaxY) + 1))
+        return false;
     const auto x = static_cast<unsigned int>(p.x);
     const auto y = static_cast<unsigned int>(p.y);
-    if (m_alphaMap.empty() || x > m_alphaMapMaxX || y > m_alphaMapMaxY) return false;
     const size_t index = size_t(y) * m_alphaMapRow + x;
     return index < m_alphaMap.size() && m_alphaMap[index] == 0;
 }

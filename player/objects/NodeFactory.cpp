@@ -16,6 +16,8 @@
 #include "player/objects/LumekoSensor.h"
 #include "player/objects/LumekoSprite.h"
 
+#include <algorithm>
+#include <cmath>
 #include <new>
 #include <string>
 
@@ -315,7 +317,12 @@ Rect NodeFactory::videoFrameRect(const Rect& viewport, Size window, Point locati
     float ox = viewport.origin.x < 0 ? 0 : viewport.origin.x;
     float oy = viewport.origin.y < 0 ? 0 : viewport.origin.y;
     float vw = viewport.size.width, vh = viewport.size.height;
-    auto cut = [](float v) { return float(static_cast<int>(v)); };
+    // Whole pixels; a frame that lies absurdly far off the screen keeps its side of it but stays
+    // well inside the range of the host's int frame.
+    auto cut = [](float v) {
+        constexpr float kFarthest = 1e9f;
+        return std::isnan(v) ? 0.0f : std::trunc(std::clamp(v, -kFarthest, kFarthest));
+    };
     return Rect(cut(ox + vw * (location.x / window.width)), cut(oy + vh * (location.y / window.height)),
                 cut(vw * (size.width / window.width)), cut(vh * (size.height / window.height)));
 }

@@ -218,6 +218,16 @@ TEST_F(SpriteTriggerTest, PixelExactSpritesLetTouchesOnClearPixelsThrough) {
     EXPECT_TRUE(sprite->containsTouchLocation(newTouch(2, Point(485, 415))));
 }
 
+TEST_F(SpriteTriggerTest, APixelExactSpriteOfAbsurdScaleAndTurnTakesNoTouch) {
+    // Such a transform has no inverse worth the name: the point within the picture is not a number.
+    LumekoSprite* sprite = addPlainSprite(1, Point(500, 400), 0, pictureWithClearCorner());
+    sprite->setPixelHitTest(true);
+    sprite->node()->setScale(3e38f);
+    sprite->node()->setRotation(1e38f);
+    for (const Point& at : {Point(500, 400), Point(485, 415), Point(0, 0)})
+        EXPECT_FALSE(sprite->containsTouchLocation(newTouch(1, at))) << at.x << "," << at.y;
+}
+
 TEST_F(SpriteTriggerTest, AFrameOfASheetIsTestedAgainstItsOwnPixels) {
     LumekoSprite* sprite = addPlainSprite(1, Point(500, 400), 0, pictureWithClearCorner(2));
     sprite->getSprite()->setTextureRect(Rect(40, 0, 40, 40));

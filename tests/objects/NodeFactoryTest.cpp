@@ -78,6 +78,22 @@ TEST(NodeFactoryVideo, VideoFrameFollowsTheViewport) {
     frame =
         NodeFactory::videoFrameRect(Rect(-10, -5, 1000, 700), Size(1024, 768), Point(100, 100), Size(33, 33));
     EXPECT_EQ(frame, Rect(97, 91, 32, 30));
+    // Far off the screen a frame keeps its side of it, within the range of the host's int frame;
+    // what is not a number (nothing on a window of no size) is 0.
+    const struct {
+        Size window;
+        Point location;
+        Size size;
+        Rect expected;
+    } far[] = {
+        {Size(1024, 768), Point(2.2e9f, -3e38f), Size(1, 1), Rect(1e9f, -1e9f, 1, 1)},
+        {Size(1024, 768), Point(3e38f, 100), Size(3e38f, 2), Rect(1e9f, 100, 1e9f, 2)},
+        {Size(0, 0), Point(0, 0), Size(0, 0), Rect(0, 0, 0, 0)},
+    };
+    for (const auto& c : far) {
+        frame = NodeFactory::videoFrameRect(Rect(0, 0, 1024, 768), c.window, c.location, c.size);
+        EXPECT_EQ(frame, c.expected) << c.location.x << "," << c.location.y;
+    }
 }
 
 TEST_F(NodeFactoryTest, ImageElementGetsItsPictureTransformAndAuthoredPlace) {
