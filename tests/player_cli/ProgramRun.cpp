@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <poll.h>
 #include <spawn.h>
@@ -13,14 +14,21 @@ extern char** environ;
 
 namespace {
 
-// Reads both pipes until the program has closed them; `watch` sees standard output as it grows.
+// Reads both pipes until the program has closed them; `watch` sees standard output as it grows,
+// and every `watchEveryMs` when that is above 0.
 void drain(int outFd, int errFd, std::string& out, std::string& err,
-           const std::function<void(const std::string&)>& watch) {
+           const std::function<void(const std::string&)>& watch, int watchEveryMs) {
     pollfd fds[2] = {{outFd, POLLIN, 0}, {errFd, POLLIN, 0}};
     std::string* sinks[2] = {&out, &err};
     int open = 2;
+    const bool timed = watch && watchEveryMs > 0;
+    auto nextWatch = std::chrono::steady_clock::now();
     while (open > 0) {
-        if (poll(fds, 2, -1) < 0) break;
+        if (timed && std::chrono::steady_clock::now() >= nextWatch) {
+            watch(out);
+            nextWatch = std::chrono::steady_clock::now() + std::chrono::milliseconds(watchEveryMs);
+        }
+        if (poll(fds, 2, timed ? watchEveryMs : -1) < 0) break;
         for (int i = 0; i < 2; ++i) {
             if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP))) continue;
             char buffer[8192];
@@ -39,7 +47,7 @@ void drain(int outFd, int errFd, std::string& out, std::string& err,
 
 } // namespace
 
-ProgramOutput runProgram(std::vector<std::string> args, const OutputWatch& watch) {
+ProgramOutput runProgram(std::vector<std::string> args, const OutputWatch& watch, int watchEveryMs) {
     ProgramOutput result;
     int outPipe[2], errPipe[2];
     if (args.empty() || pipe(outPipe) != 0 || pipe(errPipe) != 0) return result;
@@ -63,9 +71,9 @@ ProgramOutput runProgram(std::vector<std::string> args, const OutputWatch& watch
         close(errPipe[0]);
         return result;
     }
-    drain(outPipe[0], errPipe[0], result.out, result.err, [&](const std::string& out) {
-        if (watch) watch(pid, out);
-    });
+    const std::function<void(const std::string&)> watchThis =
+        watch ? [&](const std::string& out) { watch(pid, out); } : std::function<void(const std::string&)>();
+    drain(outPipe[0], errPipe[0], result.out, result.err, watchThis, watchEveryMs);
     int status = 0;
     waitpid(pid, &status, 0);
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);

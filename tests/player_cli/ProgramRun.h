@@ -15,12 +15,13 @@ struct ProgramOutput {
     std::string out, err;
 };
 
-// Sees the running program's standard output each time it grows (to signal it at some point).
+// Sees the running program's standard output each time it grows (to signal it at some point),
+// and with an interval also at least that often (to read its state from outside while it runs).
 using OutputWatch = std::function<void(pid_t pid, const std::string& outSoFar)>;
 
 // Runs the program at args[0] with args as its argument vector, both pipes drained at once so
 // that a full one never stalls it.
-ProgramOutput runProgram(std::vector<std::string> args, const OutputWatch& watch = {});
+ProgramOutput runProgram(std::vector<std::string> args, const OutputWatch& watch = {}, int watchEveryMs = 0);
 
 std::vector<std::string> splitLines(const std::string& text);
 
