@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <new>
 #include <vector>
 
 namespace engine {
@@ -66,17 +65,12 @@ bool RenderTexture::initWithWidthAndHeight(int width, int height, PixelFormat fo
     const int texW = Texture2D::supportsNPOT() ? int(w) : nextPowerOfTwo(int(w));
     const int texH = Texture2D::supportsNPOT() ? int(h) : nextPowerOfTwo(int(h));
 
-    std::vector<uint8_t> zeros;
-    try {
-        zeros.assign(size_t(texW) * size_t(texH) * size_t(Texture2D::bytesPerPixel(format)), 0);
-    } catch (const std::bad_alloc&) {
-        logFormat(kTag, "no memory for a %d x %d render texture", texW, texH);
-        return false;
-    }
     m_pixelFormat = format;
     m_depthStencilFormat = depthStencilFormat;
     m_texture = makeRef<Texture2D>();
-    if (!m_texture->initWithData(zeros.data(), format, texW, texH, Size(float(w), float(h)), false)) {
+    // The pixels start undefined and are cleared through the frame buffer: a window-sized buffer
+    // of zeros made and freed for every target churns the allocator (a page turn makes one).
+    if (!m_texture->initWithData(nullptr, format, texW, texH, Size(float(w), float(h)), false)) {
         m_texture = nullptr;
         return false;
     }
@@ -100,6 +94,7 @@ bool RenderTexture::initWithWidthAndHeight(int width, int height, PixelFormat fo
     m_sprite->setFlipY(true);
     m_sprite->setBlendFunc(BlendFunc::premultiplied());
     addChild(m_sprite.get());
+    clear(0, 0, 0, 0);
     return true;
 }
 
