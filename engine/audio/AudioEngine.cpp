@@ -190,16 +190,35 @@ void AudioEngine::setBackgroundMusicVolume(float volume) {
 
 // ---- effects ----
 
+AudioEngine::ChunkPtr AudioEngine::decodeChunk(const std::vector<unsigned char>& bytes) {
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    // Closed here, not by the mixer: it leaves the stream open when it cannot decode the data.
+    ChunkPtr chunk(rw ? Mix_LoadWAV_RW(rw, 0) : nullptr);
+    if (rw) SDL_RWclose(rw);
+    return chunk;
+}
+
+bool AudioEngine::decodes(const std::vector<unsigned char>& bytes, std::string& reason) {
+    if (!ensureDevice()) {
+        reason = "no audio device to decode with";
+        return false;
+    }
+    if (bytes.empty()) {
+        reason = "the file is empty";
+        return false;
+    }
+    if (decodeChunk(bytes)) return true;
+    reason = Mix_GetError();
+    return false;
+}
+
 bool AudioEngine::preloadEffectFromData(const std::string& key, const std::vector<unsigned char>& bytes) {
     if (!ensureDevice()) return false;
     if (key.empty() || bytes.empty()) {
         logFormat(kTag, "no effect data for '%s'", key.c_str());
         return false;
     }
-    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    // Closed here, not by the mixer: it leaves the stream open when it cannot decode the data.
-    ChunkPtr chunk(rw ? Mix_LoadWAV_RW(rw, 0) : nullptr);
-    if (rw) SDL_RWclose(rw);
+    ChunkPtr chunk = decodeChunk(bytes);
     if (!chunk) {
         logFormat(kTag, "cannot decode effect %s: %s", key.c_str(), Mix_GetError());
         return false;

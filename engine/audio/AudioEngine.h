@@ -49,6 +49,9 @@ class AudioEngine {
     // false when the file cannot be read or decoded; logs why.
     bool preloadEffect(const std::string& path);
     bool preloadEffectFromData(const std::string& key, const std::vector<unsigned char>& bytes);
+    // Whether the bytes decode as a sound the mixer plays, without keeping it; false with the
+    // reason otherwise (also when no audio device opens: isAvailable() tells that case apart).
+    bool decodes(const std::vector<unsigned char>& bytes, std::string& reason);
     // Stops the channels playing it and frees it.
     void unloadEffect(const std::string& path);
     bool isEffectLoaded(const std::string& path) const { return m_effects.count(path) != 0; }
@@ -74,6 +77,8 @@ class AudioEngine {
     AudioEngine& operator=(const AudioEngine&) = delete;
 
     bool ensureDevice();
+    // The bytes decoded as an effect; null when they do not decode (Mix_GetError says why).
+    static ChunkPtr decodeChunk(const std::vector<unsigned char>& bytes);
     void shutdown();
     bool loadMusic(const std::string& key, std::vector<unsigned char> bytes);
     void startMusic(bool loop);

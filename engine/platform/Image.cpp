@@ -132,20 +132,6 @@ struct SurfaceFree {
 };
 using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceFree>;
 
-// Logs why a picture is refused, naming it when it has a name ("picture NAME: why"); never throws.
-void __attribute__((format(printf, 2, 3))) refuse(const std::string& name, const char* format, ...) {
-    char why[512];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(why, sizeof why, format, args);
-    va_end(args);
-    try {
-        logLine(kTag, name.empty() ? std::string(why) : "picture " + name + ": " + why);
-    } catch (const std::bad_alloc&) {
-        // Out of memory for the line itself: the refusal stands without it.
-    }
-}
-
 bool hasCurrentGLContext() {
     return eglGetCurrentContext() != EGL_NO_CONTEXT || SDL_GL_GetCurrentContext() != nullptr;
 }
@@ -247,6 +233,21 @@ SDL_RWops* openZeroPadded(ZeroPaddedBytes& bytes) {
 
 } // namespace
 
+bool Image::refuse(const std::string& name, const char* format, ...) {
+    char why[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(why, sizeof why, format, args);
+    va_end(args);
+    try {
+        m_failure = why;
+        logLine(kTag, name.empty() ? m_failure : "picture " + name + ": " + m_failure);
+    } catch (const std::bad_alloc&) {
+        // Out of memory for the words themselves: the refusal stands without them.
+    }
+    return false;
+}
+
 Image::Format Image::detectFormat(const uint8_t* data, size_t length) {
     static const uint8_t kPNG[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     if (!data) return Format::Unknown;
@@ -281,61 +282,47 @@ int Image::maxTextureSize() {
 }
 
 bool Image::initWithImageData(const void* data, size_t length, const std::string& name) {
+    m_failure.clear();
     try {
         return load(static_cast<const uint8_t*>(data), length, name);
     } catch (const std::bad_alloc&) {
-        refuse(name, "out of memory decoding %zu bytes", length);
-        return false;
+        return refuse(name, "out of memory decoding %zu bytes", length);
     }
 }
 
 bool Image::load(const uint8_t* bytes, size_t length, const std::string& name) {
-    if (!bytes || length == 0) {
-        refuse(name, "no image data");
-        return false;
-    }
+    if (!bytes || length == 0) return refuse(name, "no image data");
     const Format format = detectFormat(bytes, length);
     if (format == Format::Unknown) {
-        refuse(name, "image data of %zu bytes is neither PNG, JPEG nor TIFF", length);
-        return false;
+        return refuse(name, "image data of %zu bytes is neither PNG, JPEG nor TIFF", length);
     }
     int width = 0, height = 0;
     if (!readHeaderSize(bytes, length, format, width, height)) {
-        refuse(name, "%s header is truncated or malformed", formatName(format));
-        return false;
+        return refuse(name, "%s header is truncated or malformed", formatName(format));
     }
     const int maxSize = maxTextureSize();
     if (width <= 0 || height <= 0 || width > maxSize || height > maxSize) {
-        refuse(name, "%s claims %d x %d pixels; a texture may be at most %d x %d", formatName(format), width,
-               height, maxSize, maxSize);
-        return false;
+        return refuse(name, "%s claims %d x %d pixels; a texture may be at most %d x %d", formatName(format),
+                      width, height, maxSize, maxSize);
     }
     const size_t decoded = size_t(width) * size_t(height) * 4;
     if (decoded > kMaxDecodedBytes) {
-        refuse(name, "%s claims %d x %d pixels, %zu MB decoded; a picture may take at most %zu MB",
-               formatName(format), width, height, (decoded + (size_t(1) << 20) - 1) >> 20,
-               kMaxDecodedBytes >> 20);
-        return false;
+        return refuse(name, "%s claims %d x %d pixels, %zu MB decoded; a picture may take at most %zu MB",
+                      formatName(format), width, height, (decoded + (size_t(1) << 20) - 1) >> 20,
+                      kMaxDecodedBytes >> 20);
     }
     return decode(bytes, length, format, name);
 }
 
 bool Image::decode(const uint8_t* data, size_t length, Format format, const std::string& name) {
     initDecoders();
-    if (length > size_t(INT32_MAX)) {
-        refuse(name, "image data too large");
-        return false;
-    }
+    if (length > size_t(INT32_MAX)) return refuse(name, "image data too large");
     if (format == Format::PNG && !pngChunksFit(data, length)) {
-        refuse(name, "PNG data does not decode: a chunk runs past the end of the data");
-        return false;
+        return refuse(name, "PNG data does not decode: a chunk runs past the end of the data");
     }
     ZeroPaddedBytes bytes{data, length};
     SDL_RWops* rw = openZeroPadded(bytes);
-    if (!rw) {
-        refuse(name, "cannot read image data: %s", SDL_GetError());
-        return false;
-    }
+    if (!rw) return refuse(name, "cannot read image data: %s", SDL_GetError());
     // Only the decoder the magic bytes named: the automatic loader would try every format it knows.
     SDL_Surface* surface = nullptr;
     switch (format) {
@@ -355,22 +342,19 @@ bool Image::decode(const uint8_t* data, size_t length, Format format, const std:
     SDL_RWclose(rw);
     SurfacePtr decoded(surface);
     if (!decoded) {
-        refuse(name, "%s data does not decode: %s", formatName(format), IMG_GetError());
-        return false;
+        return refuse(name, "%s data does not decode: %s", formatName(format), IMG_GetError());
     }
     const bool alpha = SDL_ISPIXELFORMAT_ALPHA(surface->format->format) || SDL_HasColorKey(surface) ||
                        (surface->format->palette != nullptr && surface->format->Amask != 0);
     SurfacePtr rgba(SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0));
     decoded.reset();
     if (!rgba) {
-        refuse(name, "cannot convert the %s picture to RGBA: %s", formatName(format), SDL_GetError());
-        return false;
+        return refuse(name, "cannot convert the %s picture to RGBA: %s", formatName(format), SDL_GetError());
     }
     const int maxSize = maxTextureSize();
     if (rgba->w <= 0 || rgba->h <= 0 || rgba->w > maxSize || rgba->h > maxSize) {
-        refuse(name, "decoded %s picture of %d x %d pixels is unusable", formatName(format), rgba->w,
-               rgba->h);
-        return false;
+        return refuse(name, "decoded %s picture of %d x %d pixels is unusable", formatName(format), rgba->w,
+                      rgba->h);
     }
     const size_t row = size_t(rgba->w) * 4;
     std::vector<uint8_t> pixels(row * size_t(rgba->h));

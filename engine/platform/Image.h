@@ -36,6 +36,9 @@ class Image : public Ref {
     // beyond maxTextureSize() or kMaxDecodedBytes, and when memory runs out. The log line names
     // the picture by `name` when one is given.
     bool initWithImageData(const void* data, size_t length, const std::string& name = {});
+    // Why the last initWithImageData failed, in the words of its log line (without the name);
+    // empty after a success.
+    const std::string& failure() const { return m_failure; }
     // Reads the file through FileUtils (relative paths from the resource directory), then decodes.
     bool initWithImageFile(const std::string& path);
     // RGBA pixels, rows from the top, width * height * 4 bytes (length may not be smaller).
@@ -63,6 +66,8 @@ class Image : public Ref {
     void flipVertical();
 
   private:
+    // Keeps and logs why the picture is refused; always false.
+    bool refuse(const std::string& name, const char* format, ...) __attribute__((format(printf, 3, 4)));
     // The checks of initWithImageData, then the decode; false after logging why.
     bool load(const uint8_t* data, size_t length, const std::string& name);
     bool decode(const uint8_t* data, size_t length, Format format, const std::string& name);
@@ -73,6 +78,7 @@ class Image : public Ref {
     bool m_hasAlpha = false;
     bool m_premultipliedAlpha = false;
     Format m_format = Format::Unknown;
+    std::string m_failure;
 };
 
 } // namespace engine

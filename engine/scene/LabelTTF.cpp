@@ -39,11 +39,16 @@ FontCache& fontCache() {
     return cache;
 }
 
+bool startFonts(std::string& reason) {
+    if (TTF_WasInit() || TTF_Init() == 0) return true;
+    reason = TTF_GetError();
+    logFormat(kTag, "font rendering does not start: %s", reason.c_str());
+    return false;
+}
+
 TTF_Font* openFont(const std::string& path, int pixelSize) {
-    if (!TTF_WasInit() && TTF_Init() != 0) {
-        logFormat(kTag, "font rendering does not start: %s", TTF_GetError());
-        return nullptr;
-    }
+    std::string reason;
+    if (!startFonts(reason)) return nullptr;
     auto key = std::make_pair(path, pixelSize);
     auto it = fontCache().fonts.find(key);
     if (it != fontCache().fonts.end()) return it->second;
@@ -283,6 +288,18 @@ std::string LabelTTF::resolveFontPath(const std::string& fontName) {
     if (path.empty()) path = kFallbackFontPath;
     fontCache().resolved[fontName] = path;
     return path;
+}
+
+bool LabelTTF::fontOpens(const std::vector<unsigned char>& bytes, std::string& reason) {
+    if (!startFonts(reason)) return false;
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    TTF_Font* font = rw ? TTF_OpenFontRW(rw, 1, 12) : nullptr;
+    if (!font) {
+        reason = bytes.empty() ? "the file is empty" : TTF_GetError();
+        return false;
+    }
+    TTF_CloseFont(font);
+    return true;
 }
 
 std::string LabelTTF::fontFileForName(const std::string& fontName) {

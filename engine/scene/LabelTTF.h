@@ -49,6 +49,8 @@ class LabelTTF : public Sprite {
     // The font file that the name, or the name with ".ttf" or ".otf", names through the file
     // utilities' full-path conversion; "" when there is none (the name is then a family name).
     static std::string fontFileForName(const std::string& fontName);
+    // Whether the bytes of a font file open as a font; false with the reason otherwise.
+    static bool fontOpens(const std::vector<unsigned char>& bytes, std::string& reason);
     // Closes the open fonts and forgets resolved names.
     static void purgeFontCache();
     // The lines the text breaks into at this width in pixels (0: only at line breaks). Empty when

@@ -67,3 +67,20 @@ void NodeProperties::setForegroundColor(const char* text) {
 void NodeProperties::setBrushColor(const char* text) {
     parseDocumentColor(text, "000000ff", brushColor);
 }
+
+std::string NodeProperties::sheetGridFault(int pixelsWide, int pixelsHigh) const {
+    const long long c = columns, r = rows;
+    std::string fault;
+    if (c < 0 || r < 0) {
+        fault = "a negative number of cells";
+    } else if (c > pixelsWide || r > pixelsHigh) {
+        fault = "cells smaller than a pixel";
+    } else if (c * r > kMaxAnimationFrames) {
+        fault = "more cells than an animation may play (" + std::to_string(kMaxAnimationFrames) + ")";
+    } else {
+        return {};
+    }
+    return "the sheet " + std::string(filePath.get() ? filePath.get() : "") + " of " +
+           std::to_string(pixelsWide) + " x " + std::to_string(pixelsHigh) + " pixels cut into " +
+           std::to_string(c) + " x " + std::to_string(r) + " cells has " + fault;
+}

@@ -5,6 +5,8 @@
 #include "player/document/LumekoObjectProperties.h"
 #include "player/document/PropertyText.h"
 
+#include <string>
+
 // One element of a page (picture, animation, text, video, canvas or sensor) as the book document
 // gives it. A copy shares the source's texts and action list.
 class NodeProperties : public LumekoObjectProperties {
@@ -29,6 +31,10 @@ class NodeProperties : public LumekoObjectProperties {
     void setBackgroundColor(const char* text);
     void setForegroundColor(const char* text);
     void setBrushColor(const char* text);
+    // What makes the element's sheet grid (columns x rows) no grid over a picture of that many
+    // pixels: cells smaller than a pixel, or more cells than an animation may play. Empty for a
+    // grid that makes sense; else "the sheet FILE of W x H pixels cut into C x R cells has ...".
+    std::string sheetGridFault(int pixelsWide, int pixelsHigh) const;
     void setLocation(float x, float y) { location = engine::Point(x, y); }
     void setAnchor(float x, float y) { anchor = engine::Point(x, y); }
 

@@ -37,23 +37,10 @@ void logArchiveRead(const BookStorage& storage, const std::string& name) {
 } // namespace
 
 bool NodeFactory::sensibleSheetGrid(const NodeProperties& record, int pixelsWide, int pixelsHigh) {
-    const long long columns = record.columns, rows = record.rows;
-    std::string fault;
-    if (columns < 0 || rows < 0) {
-        fault = "a negative number of cells";
-    } else if (columns > pixelsWide || rows > pixelsHigh) {
-        fault = "cells smaller than a pixel";
-    } else if (columns * rows > kMaxAnimationFrames) {
-        fault = "more cells than an animation may play (" + std::to_string(kMaxAnimationFrames) + ")";
-    } else {
-        return true;
-    }
-    printDebugLogJNI("NodeFactory", ("element " + std::to_string(record.tag) + ": the sheet " +
-                                     (record.filePath.get() ? record.filePath.get() : "") + " of " +
-                                     std::to_string(pixelsWide) + " x " + std::to_string(pixelsHigh) +
-                                     " pixels cut into " + std::to_string(columns) + " x " +
-                                     std::to_string(rows) + " cells has " + fault + "; shown whole")
-                                        .c_str());
+    const std::string fault = record.sheetGridFault(pixelsWide, pixelsHigh);
+    if (fault.empty()) return true;
+    printDebugLogJNI("NodeFactory",
+                     ("element " + std::to_string(record.tag) + ": " + fault + "; shown whole").c_str());
     return false;
 }
 

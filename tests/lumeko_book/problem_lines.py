@@ -3,10 +3,12 @@ archive, and on the sample book, which must have none."""
 
 import os
 import shutil
+import struct
 import subprocess
 import sys
 import tempfile
 import zipfile
+import zlib
 
 EXPECTED = [
     'page 0, element 1, action 2 (sound): missing sound "sounds/absent.mp3"',
@@ -27,8 +29,8 @@ EXPECTED = [
 ]
 # What an archive without the fixture's sound adds: the page's music and the first sound action.
 WITHOUT_SOUND = [
-    'page 0: missing sound "sounds/present.mp3"',
-    'page 0, element 1, action 1 (sound): missing sound "sounds/present.mp3"',
+    'page 0: missing sound "sounds/present.ogg"',
+    'page 0, element 1, action 1 (sound): missing sound "sounds/present.ogg"',
 ]
 
 failures = []
@@ -70,6 +72,9 @@ def write_archive(path, fixture, inner, leave_out=()):
                     z.write(os.path.join(folder, name), inner + relative)
 
 
+# A font that opens, for the files a check reads.
+FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
+
 # A book naming files beside it, by "..", by an absolute path and through symbolic links that
 # leave its folder: the player refuses every one of them, and check lists them.
 FENCED_BOOK = """<?xml version="1.0" encoding="UTF-8"?>
@@ -97,7 +102,7 @@ def check_fenced(tool):
         for folder in ("images", "fonts"):
             os.makedirs(os.path.join(book, folder))
         with open(os.path.join(book, "images", "inside.png"), "wb") as f:
-            f.write(b"x")
+            f.write(png(1, 1, 1))
         os.symlink("../../outside.png", os.path.join(book, "images", "away.png"))
         os.symlink("../../outside.ttf", os.path.join(book, "fonts", "Away.ttf"))
         outside_font = os.path.join(tmp, "outside.ttf")
@@ -118,9 +123,10 @@ def check_fenced(tool):
             z.writestr("outside.png", b"x")
             z.writestr("book/book.xml", FENCED_BOOK % outside_font)
             z.writestr("book/images/", b"")
-            z.writestr("book/images/inside.png", b"x")
-            z.writestr("book/images/away.png", b"x")
-            z.writestr("book/fonts/Away.ttf", b"x")
+            z.writestr("book/images/inside.png", png(1, 1, 1))
+            z.writestr("book/images/away.png", png(1, 1, 1))
+            with open(FONT, "rb") as font:
+                z.writestr("book/fonts/Away.ttf", font.read())
         expect_lines(tool, archive + "/book/", [
             'page 0: sound "../tune.mp3" lies outside the book (not read)',
             'page 0, element 1: picture "../outside.png" lies outside the book (not read)',
@@ -130,6 +136,62 @@ def check_fenced(tool):
         ])
 
 
+def png(width, height, rows):
+    """A grey PNG claiming width x height pixels, with `rows` rows of data."""
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+    header = struct.pack(">IIBBBBB", width, height, 8, 0, 0, 0, 0)
+    data = zlib.compress((b"\x00" + b"\x80" * width) * rows)
+    return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", data) + chunk(b"IEND", b"")
+
+
+def check_unusable_files(tool, tmp):
+    """Files that are there but that the player cannot use, a sheet cut finer than its pixels and
+    an animation of more frames than the player plays. The decoders' own words follow the colon
+    of the sound and font lines, so only their start is compared."""
+    book = os.path.join(tmp, "unusable")
+    files = {
+        "images/junk.png": b"not a picture",
+        "images/huge.png": png(8192, 8192, 2),
+        "images/sheet.png": png(4, 4, 4),
+        "sounds/junk.wav": b"RIFF\x10\x00\x00\x00WAVEjunkjunk",
+        "fonts/junk.ttf": b"not a font",
+    }
+    for name, data in files.items():
+        os.makedirs(os.path.dirname(os.path.join(book, name)), exist_ok=True)
+        with open(os.path.join(book, name), "wb") as f:
+            f.write(data)
+    with open(os.path.join(book, "book.xml"), "w") as f:
+        f.write("""<book version="2"><pages><page><layers><layer><objects>
+<object id="1" type="image" file="images/junk.png"/>
+<object id="2" type="image" file="images/huge.png"/>
+<object id="3" type="animated" file="images/sheet.png" cols="5" rows="1"><actions>
+  <action type="animation" file="images/sheet.png" column="1" frameWidth="1" frameHeight="1"
+          startFrame="0" endFrame="19999" frameCount="20000"/>
+  <action type="sound" file="sounds/junk.wav"/>
+</actions></object>
+<object id="4" type="text" text="hello" fontname="fonts/junk.ttf"/>
+</objects></layer></layers></page></pages></book>""")
+    expected = [
+        'page 0, element 1: picture "images/junk.png" does not decode: '
+        'image data of 13 bytes is neither PNG, JPEG nor TIFF',
+        'page 0, element 2: picture "images/huge.png" does not decode: '
+        'PNG claims 8192 x 8192 pixels, 256 MB decoded; a picture may take at most 64 MB',
+        "page 0, element 3: the sheet images/sheet.png of 4 x 4 pixels cut into 5 x 1 cells has cells "
+        "smaller than a pixel; the player shows it whole",
+        "page 0, element 3, action 1 (animation): animation of 20000 frames; the player plays its first 9999",
+        'page 0, element 3, action 2 (sound): sound "sounds/junk.wav" does not decode: ',
+        'page 0, element 4: font "fonts/junk.ttf" does not decode: ',
+    ]
+    status, lines, stderr = run_check(tool, book)
+    check(status == 1, f"{book}: exit status {status}: {stderr}")
+    problems = lines[:-1]
+    check(len(problems) == len(expected), f"{book}: {len(problems)} problem lines: {problems}")
+    for start, line in zip(expected, problems):
+        check(line.startswith(start) and (not start.endswith(": ") or len(line) > len(start)),
+              f"{book}: expected {start!r}..., got {line!r}")
+
+
 def main():
     tool, fixture, sample = sys.argv[1], sys.argv[2], sys.argv[3]
     fixture_summary = "3 pages, 9 objects, 11 actions"
@@ -137,6 +199,7 @@ def main():
     expect_lines(tool, os.path.join(fixture, "book.xml"), EXPECTED, fixture_summary)
     expect_lines(tool, sample, [])
     with tempfile.TemporaryDirectory() as tmp:
+        check_unusable_files(tool, tmp)
         # Documents that read as XML but that the player cannot play at all.
         unplayable = [
             (b"<html><body><p>a web page</p></body></html>", 'book: no "book" element, so no page to play'),
@@ -158,7 +221,7 @@ def main():
         expect_lines(tool, title + "/book/", EXPECTED)
         # The file lookups must go to the archive, not to a folder of the same name.
         thin = os.path.join(tmp, "thin.zip")
-        write_archive(thin, fixture, "", leave_out=("sounds/present.mp3",))
+        write_archive(thin, fixture, "", leave_out=("sounds/present.ogg",))
         expect_lines(tool, thin, WITHOUT_SOUND + EXPECTED)
 
         for book in (os.path.join(tmp, "missing"), title + "/nothing/"):

@@ -67,7 +67,7 @@ std::vector<pugi::xml_node> elementsOf(const pugi::xml_node& node) {
 
 BookChecker::BookChecker(const BookProperties& book, const pugi::xml_document& document,
                          const BookStorage& files)
-    : m_book(book), m_document(document), m_files(files) {}
+    : m_book(book), m_document(document), m_files(files), m_probe(files) {}
 
 pugi::xml_node BookChecker::bookElement() const {
     return BookParser::bookElement(m_document);
@@ -131,8 +131,11 @@ void BookChecker::checkElement(const PageProperties& page, const NodeProperties&
     const char* file = node.filePath;
     switch (node.type) {
     case NodeTypeImage:
+        requireFile("picture", file, false);
+        break;
     case NodeTypeAnimatedSprite:
         requireFile("picture", file, false);
+        checkSheetGrid(node);
         break;
     case NodeTypeVideo:
         requireFile("video", file, false);
@@ -220,12 +223,13 @@ void BookChecker::checkActionFiles(const ActionProperties& action) {
         requireFile("picture", action.particleImagePath, true);
         break;
     case ActionTypeAnimation:
+        checkFrameCount(action);
         // Without a frame count the frames are cells of the element's own picture.
         if (action.frameCount <= 0 || action.locationPrefix.isNull()) break;
         if (m_book.version >= kSheetBookVersion) {
             requireFile("animation sheet", action.locationPrefix, false);
         } else {
-            for (int j = 0; j < action.frameCount; ++j) {
+            for (int j = 0; j < std::min(action.frameCount, kMaxAnimationFrames); ++j) {
                 const std::string name =
                     std::string(action.locationPrefix.get()) + std::to_string(action.startFrame + j) + ".png";
                 // The player gives up at the first missing frame, and so does a huge frame count here.
@@ -260,9 +264,31 @@ void BookChecker::requireFile(const char* kind, const char* name, bool joined) {
     case BookStorage::FileState::Missing:
         report(std::string("missing ") + kind + " " + quoted(relative.c_str()));
         break;
-    case BookStorage::FileState::Present:
+    case BookStorage::FileState::Present: {
+        const std::string& fault = m_probe.faultOf(BookFileProbe::kindOf(kind), full);
+        if (!fault.empty())
+            report(std::string(kind) + " " + quoted(relative.c_str()) + " does not decode: " + fault);
         break;
     }
+    }
+}
+
+void BookChecker::checkSheetGrid(const NodeProperties& node) {
+    int width = 0, height = 0;
+    if (node.columns == 0 || node.rows == 0 || !node.filePath.get() ||
+        !m_probe.pictureSize(m_files.fullPath(node.filePath.get()), width, height))
+        return;
+    const std::string fault = node.sheetGridFault(width, height);
+    if (!fault.empty()) report(fault + "; the player shows it whole");
+}
+
+void BookChecker::checkFrameCount(const ActionProperties& action) {
+    // A frame count above 0 gives the frames; without one the frame list does.
+    const long long frames =
+        action.frameCount > 0 ? action.frameCount : static_cast<long long>(action.framesSequence.size());
+    if (frames > kMaxAnimationFrames)
+        report("animation of " + std::to_string(frames) + " frames; the player plays its first " +
+               std::to_string(kMaxAnimationFrames));
 }
 
 bool BookChecker::pageHasTag(const PageProperties& page, int tag) const {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tools/lumeko-book/BookFileProbe.h"
+
 #include <string>
 #include <vector>
 
@@ -16,10 +18,11 @@ class PageProperties;
 
 // Finds what an author should fix in a book: a document the player cannot play at all (no book
 // element, no pages, a first page the player cannot show), files the book names that its storage
-// lacks or that lie outside it, words the reader does not know (and so replaced), and numbers that
-// point at nothing. The records come from the player's own reader; the raw document is read beside
-// them for the words the records cannot show (a fallen-back word reads as a known value). One line
-// per problem, in document order:
+// lacks or that lie outside it, pictures, sounds and fonts that do not decode, sheets cut into grids
+// and animations of more frames than the player plays, words the reader does not know (and so replaced), and
+// numbers that point at nothing. The records come from the player's own reader; the raw document is read
+// beside them for the words the records cannot show (a fallen-back word reads as a known value). One line per
+// problem, in document order:
 //   book: PROBLEM
 //   page N: PROBLEM
 //   page N, element TAG: PROBLEM
@@ -42,6 +45,10 @@ class BookChecker {
     void checkElement(const PageProperties& page, const NodeProperties& node, const pugi::xml_node& raw);
     void checkAction(const PageProperties& page, const ActionProperties& action, const pugi::xml_node& raw);
     void checkActionFiles(const ActionProperties& action);
+    // A sheet grid that makes no sense over the element's picture (the player shows it whole).
+    void checkSheetGrid(const NodeProperties& node);
+    // An animation of more frames than the player plays.
+    void checkFrameCount(const ActionProperties& action);
     void checkWords(const pugi::xml_node& raw);
     // `joined` names are already prefixed with the resource directory by the reader.
     void requireFile(const char* kind, const char* name, bool joined);
@@ -51,6 +58,7 @@ class BookChecker {
     const BookProperties& m_book;
     const pugi::xml_document& m_document;
     const BookStorage& m_files;
+    BookFileProbe m_probe;
     std::vector<std::string> m_problems;
     // The "page N, element TAG, ..." prefix of the record being checked.
     std::string m_where;

@@ -232,6 +232,7 @@ TEST(ImageDecode, RefusesBadBytesWithAReason) {
         EXPECT_FALSE(image.initWithImageData(c.bytes.data(), c.bytes.size(), "images/case.png"));
         EXPECT_TRUE(log.contains(c.reason)) << (log.lines.empty() ? "no log line" : log.lines.back());
         EXPECT_TRUE(log.contains("picture images/case.png: ")) << "the line names the picture";
+        EXPECT_NE(image.failure().find(c.reason), std::string::npos) << image.failure();
         EXPECT_EQ(image.getDataLen(), 0u);
     }
 }
