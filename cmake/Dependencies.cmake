@@ -9,6 +9,8 @@ pkg_check_modules(EGL REQUIRED IMPORTED_TARGET egl)
 pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
 pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
 pkg_check_modules(PUGIXML REQUIRED IMPORTED_TARGET pugixml)
+# Video in the desktop player only.
+pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET libavformat libavcodec libswscale libswresample libavutil)
 find_package(box2d REQUIRED)
 find_package(CURL REQUIRED)
 find_package(Threads REQUIRED)

@@ -10,6 +10,7 @@ PACKAGES=(
   libzip-dev zipcmp zipmerge ziptool zip unzip
   libpugixml-dev libbox2d-dev libcurl4-openssl-dev
   libfontconfig-dev fontconfig fonts-dejavu-core
+  libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   clang libclang-rt-14-dev llvm
   default-jdk-headless

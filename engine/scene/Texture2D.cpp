@@ -192,6 +192,15 @@ bool Texture2D::initWithData(const void* data, PixelFormat format, int pixelsWid
     return true;
 }
 
+bool Texture2D::updateData(const void* data) {
+    if (!m_name || !data) return false;
+    GL_CHECK(glPixelStorei(GL_UNPACK_ALIGNMENT, 1));
+    GLStateCache::bindTexture2D(m_name);
+    const GLFormat gl = glFormatOf(m_format);
+    GL_CHECK(glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, m_pixelsWide, m_pixelsHigh, gl.format, gl.type, data));
+    return true;
+}
+
 bool Texture2D::initWithImage(Image* image, PixelFormat format) {
     if (!image || !image->getData() || image->getWidth() <= 0 || image->getHeight() <= 0) {
         logLine(kTag, "no picture to make a texture from");

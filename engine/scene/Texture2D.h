@@ -45,6 +45,9 @@ class Texture2D : public Ref {
     // Converts the image's RGBA pixels to `format`, premultiplies straight alpha and pads to powers
     // of two when needed. The image is retained for reloading.
     bool initWithImage(Image* image, PixelFormat format = PixelFormat::RGBA8888);
+    // Replaces every pixel with new ones in the texture's format and size (pixelsWide x pixelsHigh),
+    // keeping its GL name: a video's next picture. false when the texture has none.
+    bool updateData(const void* data);
 
     GLuint getName() const { return m_name; }
     PixelFormat getPixelFormat() const { return m_format; }
