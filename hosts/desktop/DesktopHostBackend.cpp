@@ -186,28 +186,34 @@ void DesktopHostBackend::exit() {
 void DesktopHostBackend::readyForPlayVideo(const std::string& path, int x, int y, int width, int height,
                                            bool autoplay, bool showControls) {
     traceCall("readyForPlayVideo", {path, x, y, width, height, autoplay, showControls});
-    m_video = {path, x, y, width, height, true};
+    m_video = {path, {}, x, y, width, height, autoplay, showControls};
+    m_videoPrepared = true;
 }
 
 void DesktopHostBackend::addVideoView() {
     traceCall("addVideoView", {});
-    if (!m_video.prepared) return;
-    // Videos are not played yet: a dark rectangle shows where the video would be.
-    if (m_hooks.showVideo) m_hooks.showVideo(m_video.x, m_video.y, m_video.width, m_video.height);
+    if (!m_videoPrepared || !m_hooks.showVideo) return;
+    VideoRequest request = m_video;
+    // A missing file leaves the bytes empty; the view says so.
+    m_settings.book.readFile(request.path, request.bytes);
+    m_hooks.showVideo(std::move(request));
 }
 
 void DesktopHostBackend::cleanVideoView() {
     traceCall("cleanVideoView", {});
-    m_video = VideoFrame();
+    m_video = VideoRequest();
+    m_videoPrepared = false;
     if (m_hooks.hideVideo) m_hooks.hideVideo();
 }
 
 void DesktopHostBackend::pauseVideoView() {
     traceCall("pauseVideoView", {});
+    if (m_hooks.pauseVideo) m_hooks.pauseVideo();
 }
 
 void DesktopHostBackend::resumeVideoView() {
     traceCall("resumeVideoView", {});
+    if (m_hooks.resumeVideo) m_hooks.resumeVideo();
 }
 
 float DesktopHostBackend::getSoundFileDuration(const std::string& path) {

@@ -2,6 +2,7 @@
 
 #include "hosts/desktop/LongSoundPlayer.h"
 #include "hosts/desktop/MicrophoneBlowDetector.h"
+#include "hosts/desktop/VideoRequest.h"
 #include "jni/bridge/HostBackend.h"
 #include "player/book/BookStorage.h"
 
@@ -30,9 +31,12 @@ class DesktopHostBackend : public HostBackend {
         std::function<void(int& width, int& height)> screenSize;
         // The host turns its screen: the window takes the given size.
         std::function<void(int width, int height)> resizeScreen;
-        // Show or remove the video placeholder at a frame in screen pixels (top-left origin).
-        std::function<void(int x, int y, int width, int height)> showVideo;
+        // Show the prepared video view (its clip read), remove it, hold it still while the app is in
+        // the background and let it go on.
+        std::function<void(VideoRequest request)> showVideo;
         std::function<void()> hideVideo;
+        std::function<void()> pauseVideo;
+        std::function<void()> resumeVideo;
         // The player asked the host to close the app.
         std::function<void()> exitRequested;
         // The book's first scene was handed to the engine.
@@ -85,12 +89,6 @@ class DesktopHostBackend : public HostBackend {
     void cleanAudio() override;
 
   private:
-    struct VideoFrame {
-        std::string path;
-        int x = 0, y = 0, width = 0, height = 0;
-        bool prepared = false;
-    };
-
     void traceCall(const char* name, const std::vector<TraceValue>& args);
     void traceCall(const char* name, const std::vector<TraceValue>& args, const TraceValue& result);
     // A host-side message: the trace's log, and the console hook.
@@ -104,6 +102,7 @@ class DesktopHostBackend : public HostBackend {
     MicrophoneBlowDetector m_microphone;
     bool m_microphoneMissingSaid = false;
     bool m_locked = false;
-    VideoFrame m_video;
+    VideoRequest m_video; // without its bytes
+    bool m_videoPrepared = false;
     std::vector<pid_t> m_openers;
 };

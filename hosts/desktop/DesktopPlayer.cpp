@@ -222,8 +222,10 @@ void DesktopPlayer::installSinks() {
         height = m_screenHeight;
     };
     hooks.resizeScreen = [this](int width, int height) { resizeScreen(width, height); };
-    hooks.showVideo = [this](int x, int y, int width, int height) { m_video.show(x, y, width, height); };
+    hooks.showVideo = [this](VideoRequest request) { m_video.show(std::move(request)); };
     hooks.hideVideo = [this] { m_video.hide(); };
+    hooks.pauseVideo = [this] { m_video.hostPause(); };
+    hooks.resumeVideo = [this] { m_video.hostResume(); };
     hooks.exitRequested = [this] { m_exitRequested = true; };
     hooks.launchFinished = [this] { m_launchFinished = true; };
     hooks.console = [this](const std::string& tag, const std::string& message) { toConsole(tag, message); };
@@ -497,18 +499,23 @@ void DesktopPlayer::deliverTouches() {
 }
 
 void DesktopPlayer::touchDown(int id, float x, float y) {
+    // The video's controls lie over the page and take the touches that land on them.
+    if (m_video.touchDown(id, x, y)) return;
     queueTouch(PendingTouch::Phase::Begin, id, x, y);
 }
 
 void DesktopPlayer::touchMove(int id, float x, float y) {
+    if (m_video.touchMove(id)) return;
     queueTouch(PendingTouch::Phase::Move, id, x, y);
 }
 
 void DesktopPlayer::touchUp(int id, float x, float y) {
+    if (m_video.touchUp(id, x, y)) return;
     queueTouch(PendingTouch::Phase::End, id, x, y);
 }
 
 void DesktopPlayer::touchCancel(int id) {
+    if (m_video.touchCancel(id)) return;
     // A cancel carries no place; the dispatcher keeps the touch's last one.
     queueTouch(PendingTouch::Phase::Cancel, id, 0, 0);
 }

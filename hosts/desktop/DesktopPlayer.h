@@ -5,7 +5,7 @@
 #include "hosts/desktop/PlayerOptions.h"
 #include "hosts/desktop/ScriptInput.h"
 #include "hosts/desktop/TraceWriter.h"
-#include "hosts/desktop/VideoPlaceholder.h"
+#include "hosts/desktop/VideoView.h"
 #include "player/book/BookStorage.h"
 
 #include <memory>
@@ -106,7 +106,7 @@ class DesktopPlayer : public ScriptInput {
     std::vector<std::unique_ptr<ScriptRunner>> m_keyShakes;
     std::unique_ptr<DesktopHostBackend> m_backend;
     std::unique_ptr<WindowInput> m_window;
-    VideoPlaceholder m_video;
+    VideoView m_video{[this](const std::string& message) { note(message); }};
     engine::RefPtr<engine::GLView> m_view;
     int m_screenWidth = 1024;
     int m_screenHeight = 768;

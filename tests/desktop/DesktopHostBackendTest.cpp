@@ -156,15 +156,17 @@ TEST_F(DesktopHostBackendTest, MeasuresSoundsInFoldersAndArchivesAndPlaysTheLong
 }
 
 TEST_F(DesktopHostBackendTest, DesktopStandInsForTheHostsOtherDuties) {
-    int exits = 0, shown = 0, hidden = 0;
-    std::vector<int> videoFrame;
+    int exits = 0, shown = 0, hidden = 0, paused = 0, resumed = 0;
+    VideoRequest video;
     DesktopHostBackend::Hooks hooks;
     hooks.exitRequested = [&] { ++exits; };
-    hooks.showVideo = [&](int x, int y, int w, int h) {
+    hooks.showVideo = [&](VideoRequest request) {
         ++shown;
-        videoFrame = {x, y, w, h};
+        video = std::move(request);
     };
     hooks.hideVideo = [&] { ++hidden; };
+    hooks.pauseVideo = [&] { ++paused; };
+    hooks.resumeVideo = [&] { ++resumed; };
     auto backend = make((m_root / "book").string(), hooks);
 
     fs::create_directories(m_root / "pictures" / "sub");
@@ -182,13 +184,25 @@ TEST_F(DesktopHostBackendTest, DesktopStandInsForTheHostsOtherDuties) {
     backend->saveToGallery((m_root / "pictures" / "image_0.png").string(), "My picture");
     backend->addVideoView(); // nothing prepared: nothing shown
     EXPECT_EQ(shown, 0);
-    backend->readyForPlayVideo("videos/a.mp4", 10, 20, 300, 200, true, false);
+    // The view gets the frame, the two switches and the clip's bytes, read by the host.
+    const std::string clip = (m_root / "book" / "a.mp4").string();
+    writeBytes(clip, {'c', 'l', 'i', 'p'});
+    backend->readyForPlayVideo(clip, 10, 20, 300, 200, true, false);
     backend->addVideoView();
-    EXPECT_EQ(videoFrame, (std::vector<int>{10, 20, 300, 200}));
+    EXPECT_EQ((std::vector<int>{video.x, video.y, video.width, video.height}),
+              (std::vector<int>{10, 20, 300, 200}));
+    EXPECT_TRUE(video.autoplay);
+    EXPECT_FALSE(video.showControls);
+    EXPECT_EQ(video.path, clip);
+    EXPECT_EQ(video.bytes, (std::vector<unsigned char>{'c', 'l', 'i', 'p'}));
     backend->pauseVideoView();
     backend->resumeVideoView();
+    EXPECT_EQ(paused, 1);
+    EXPECT_EQ(resumed, 1);
     backend->cleanVideoView();
     EXPECT_EQ(hidden, 1);
+    backend->addVideoView(); // cleaned: nothing prepared any more
+    EXPECT_EQ(shown, 1);
     backend->startBlowListening(); // headless: blows come from the script only
     EXPECT_FALSE(backend->isListeningForBlows());
     EXPECT_FALSE(backend->pollBlow());
@@ -206,7 +220,7 @@ TEST_F(DesktopHostBackendTest, DesktopStandInsForTheHostsOtherDuties) {
                                                "numberOfFilesInDirectory", "openURL", "saveToGallery",
                                                "addVideoView", "readyForPlayVideo", "addVideoView",
                                                "pauseVideoView", "resumeVideoView", "cleanVideoView",
-                                               "startBlowListening", "cleanAudio", "exit"}));
+                                               "addVideoView", "startBlowListening", "cleanAudio", "exit"}));
     bool urlTraced = false;
     for (const std::string& line : lines())
         urlTraced = urlTraced || line ==
@@ -215,8 +229,7 @@ TEST_F(DesktopHostBackendTest, DesktopStandInsForTheHostsOtherDuties) {
     EXPECT_TRUE(urlTraced);
     bool videoTraced = false;
     for (const std::string& line : lines())
-        videoTraced = videoTraced || line ==
-                                         "\"ev\":\"host\",\"name\":\"readyForPlayVideo\",\"args\":[\"videos/"
-                                         "a.mp4\",10,20,300,200,true,false]}";
+        videoTraced = videoTraced || line == "\"ev\":\"host\",\"name\":\"readyForPlayVideo\",\"args\":[\"" +
+                                                 clip + "\",10,20,300,200,true,false]}";
     EXPECT_TRUE(videoTraced);
 }

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+// Decodes one clip held in memory: its pictures, and its sound when someone listens. Clip time
+// runs from 0 at the first picture. showAt(t) makes the picture due at t current, decoding only
+// what lies between the current one and t (and seeking back when t lies before it); the RGBA
+// pixels are made only when asked for, so pictures that are skipped cost no conversion. No GL;
+// one thread at a time.
+class VideoDecoder {
+  public:
+    // Interleaved 16-bit samples in the format given to setSoundOutput.
+    using SoundSink = std::function<void(const int16_t* samples, int frames)>;
+
+    VideoDecoder();
+    ~VideoDecoder();
+    VideoDecoder(const VideoDecoder&) = delete;
+    VideoDecoder& operator=(const VideoDecoder&) = delete;
+
+    // false, with the reason in `error`, when the bytes are no clip FFmpeg can read or hold no
+    // picture that decodes. On success the first picture is current.
+    bool open(std::vector<unsigned char> bytes, std::string& error);
+    void close();
+    bool isOpen() const;
+
+    int width() const;
+    int height() const;
+    // Seconds each picture stays (from the stream's frame rate).
+    double pictureSeconds() const;
+    // The clip's length as its container states it, or, once the reading reached the end, the end
+    // of the last picture. 0 when not known yet.
+    double duration() const;
+    bool hasSound() const;
+
+    // The clips' sound is decoded as they are read and handed to `sink` at `rate` samples a second
+    // in `channels` channels; set before open() so that no sound is lost, it holds for every clip
+    // opened later. Without a sink the sound is skipped; sound that cannot be converted is skipped
+    // with a log line.
+    void setSoundOutput(int rate, int channels, SoundSink sink);
+
+    // Makes the picture due at `seconds` current; true when another picture became current. Past
+    // the last picture the last one stays.
+    bool showAt(double seconds);
+    // Start time of the current picture.
+    double pictureTime() const;
+    // Every picture has been read: the current one is the last.
+    bool isAtEnd() const;
+    // The current picture as width() x height() RGBA pixels, top row first; null when it cannot be
+    // converted.
+    const uint8_t* pixels();
+
+  private:
+    struct State;
+    std::unique_ptr<State> m;
+    SoundSink m_sink;
+    int m_soundRate = 0;
+    int m_soundChannels = 0;
+};
