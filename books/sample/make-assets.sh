@@ -202,7 +202,8 @@ music "$SND/music_calm.ogg" 0.5 A3 C4 E4 C4 G3 B3 D4 B3
 "${SOX[@]}" -n -r 22050 -c 1 -C 0 "$SND/wind_long.ogg" synth 6 brownnoise band -n 700 500 tremolo 0.5 40 fade q 0.5 6 1 vol 0.7
 
 # ---------------------------------------------------------------------------------------------
-# Video: a two-second Motion-JPEG clip (12 frames of a ball crossing a stage), wrapped in AVI.
+# Video: a two-second Motion-JPEG clip (12 frames of a ball crossing a stage) with its sound (a
+# tone that rises as the ball goes, 16-bit PCM), wrapped in AVI.
 FRAMES="$VID/.frames"
 mkdir -p "$FRAMES"
 for i in $(seq 0 11); do
@@ -212,11 +213,21 @@ for i in $(seq 0 11); do
         -fill '#ffffff' -font "$DEJAVU" -pointsize 14 -draw "text 8,20 'frame $i'" \
         -strip -quality 80 -sampling-factor 2x2 "$FRAMES/$(printf %02d "$i").jpg"
 done
-python3 - "$FRAMES" "$VID/clip.avi" 240 135 6 <<'PY'
-import os, struct, sys
+"${SOX[@]}" -n -r 22050 -c 1 -b 16 "$VID/.sound.wav" synth 2 sine 330:660 fade q 0.1 2 0.3 vol 0.4
+python3 - "$FRAMES" "$VID/.sound.wav" "$VID/clip.avi" 240 135 6 <<'PY'
+import os, struct, sys, wave
 
-frames_dir, out, width, height, fps = sys.argv[1], sys.argv[2], int(sys.argv[3]), int(sys.argv[4]), int(sys.argv[5])
+frames_dir, sound_path, out = sys.argv[1], sys.argv[2], sys.argv[3]
+width, height, fps = int(sys.argv[4]), int(sys.argv[5]), int(sys.argv[6])
 frames = [open(os.path.join(frames_dir, n), "rb").read() for n in sorted(os.listdir(frames_dir))]
+with wave.open(sound_path, "rb") as w:
+    rate, channels, sample_bytes = w.getframerate(), w.getnchannels(), w.getsampwidth()
+    pcm = w.readframes(w.getnframes())
+block = channels * sample_bytes
+# The sound in pieces of one picture's length, each stored beside its picture.
+piece = rate // fps * block
+pieces = [pcm[i * piece:(i + 1) * piece] for i in range(len(frames))]
+pieces[-1] += pcm[len(frames) * piece:]
 
 def chunk(tag, data):
     pad = b"\0" if len(data) % 2 else b""
@@ -226,23 +237,28 @@ def lst(kind, data):
     return b"LIST" + struct.pack("<I", len(data) + 4) + kind + data
 
 biggest = max(len(f) for f in frames)
-avih = struct.pack("<IIIIIIIIII4I", 1000000 // fps, biggest * fps, 0, 0x10, len(frames), 0, 1, biggest,
-                   width, height, 0, 0, 0, 0)
-strh = struct.pack("<4s4sIHHIIIIIIIIhhhh", b"vids", b"MJPG", 0, 0, 0, 0, 1, fps, 0, len(frames), biggest,
+avih = struct.pack("<IIIIIIIIII4I", 1000000 // fps, (biggest + piece) * fps, 0, 0x10, len(frames), 0, 2,
+                   biggest, width, height, 0, 0, 0, 0)
+vids = struct.pack("<4s4sIHHIIIIIIIIhhhh", b"vids", b"MJPG", 0, 0, 0, 0, 1, fps, 0, len(frames), biggest,
                    0xFFFFFFFF, 0, 0, 0, width, height)
-strf = struct.pack("<IiiHH4sIiiII", 40, width, height, 1, 24, b"MJPG", width * height * 3, 0, 0, 0, 0)
-hdrl = lst(b"hdrl", chunk(b"avih", avih) + lst(b"strl", chunk(b"strh", strh) + chunk(b"strf", strf)))
+vidf = struct.pack("<IiiHH4sIiiII", 40, width, height, 1, 24, b"MJPG", width * height * 3, 0, 0, 0, 0)
+auds = struct.pack("<4sIIHHIIIIIIIIhhhh", b"auds", 0, 0, 0, 0, 0, block, rate * block, 0, len(pcm) // block,
+                   max(len(p) for p in pieces), 0xFFFFFFFF, block, 0, 0, 0, 0)
+audf = struct.pack("<HHIIHHH", 1, channels, rate, rate * block, block, sample_bytes * 8, 0)
+hdrl = lst(b"hdrl", chunk(b"avih", avih) + lst(b"strl", chunk(b"strh", vids) + chunk(b"strf", vidf)) +
+           lst(b"strl", chunk(b"strh", auds) + chunk(b"strf", audf)))
 movi_body, index, offset = b"", b"", 4
-for f in frames:
-    c = chunk(b"00dc", f)
-    index += struct.pack("<4sIII", b"00dc", 0x10, offset, len(f))
-    movi_body += c
-    offset += len(c)
+for f, p in zip(frames, pieces):
+    for tag, data in ((b"00dc", f), (b"01wb", p)):
+        c = chunk(tag, data)
+        index += struct.pack("<4sIII", tag, 0x10, offset, len(data))
+        movi_body += c
+        offset += len(c)
 body = b"AVI " + hdrl + lst(b"movi", movi_body) + chunk(b"idx1", index)
 with open(out, "wb") as fh:
     fh.write(b"RIFF" + struct.pack("<I", len(body)) + body)
 PY
-rm -rf "$FRAMES"
+rm -rf "$FRAMES" "$VID/.sound.wav"
 
 # ---------------------------------------------------------------------------------------------
 # Font: DejaVu Sans cut down to Latin-1 and common punctuation, which is all the book writes.

@@ -231,24 +231,34 @@ void checkBirdFlapsThroughItsSheetAndStarBlinks(const Tour& tour) {
     EXPECT_TRUE(near(tour.shot("08-heart-flip").at(420, 200), star));
 }
 
-void checkVideoPlaceholderCoversTheTelevisionScreen(const Tour& tour) {
-    // The film's frame on page 5 is (100, 155) to (580, 425) on the screen; the desktop host shows
-    // a dark rectangle there, inside the television's lighter bezel.
-    const Rgb placeholder{24, 24, 28}, bezel{0x37, 0x47, 0x4f};
-    Screenshot s = tour.shot("17-page5");
+void checkFilmPlaysInsideTheTelevision(const Tour& tour) {
+    // The film's frame on page 5 is (100, 155) to (580, 425) on the screen, its 240 x 135 pictures
+    // shown at twice their size inside the television's bezel. Picture n has the ball at
+    // x = 20 + 20 n, y = 80 of its own pixels: on the screen at 140 + 40 n, 315. Half a second after
+    // the page appeared the film shows picture 2, at 1.25 s picture 7.
+    const Rgb stage{0x10, 0x2a, 0x43}, ball{0xf0, 0xb4, 0x29}, floor{0xbc, 0xcc, 0xdc},
+        bezel{0x37, 0x47, 0x4f};
     struct Probe {
+        const char* shot;
         int x, y;
-        bool inside;
+        Rgb colour;
     };
-    for (const Probe& p :
-         {Probe{104, 159, true}, Probe{576, 159, true}, Probe{104, 421, true}, Probe{576, 421, true},
-          Probe{340, 290, true}, Probe{85, 290, false}, Probe{595, 290, false}, Probe{340, 440, false}}) {
-        SCOPED_TRACE(std::to_string(p.x) + "," + std::to_string(p.y));
-        EXPECT_EQ(near(s.at(p.x, p.y), placeholder, 8), p.inside) << describe(s.at(p.x, p.y));
-        if (!p.inside) {
-            EXPECT_TRUE(near(s.at(p.x, p.y), bezel, 12)) << describe(s.at(p.x, p.y));
-        }
+    for (const Probe& p : {Probe{"17-page5", 220, 315, ball}, Probe{"17-page5", 420, 315, stage},
+                           Probe{"17b-film", 420, 315, ball}, Probe{"17b-film", 220, 315, stage},
+                           Probe{"17-page5", 560, 200, stage}, Probe{"17-page5", 340, 400, floor},
+                           Probe{"17-page5", 104, 421, floor}, Probe{"17-page5", 576, 159, stage},
+                           Probe{"17-page5", 85, 290, bezel}, Probe{"17-page5", 595, 290, bezel},
+                           Probe{"17-page5", 340, 440, bezel}}) {
+        SCOPED_TRACE(std::string(p.shot) + " at " + std::to_string(p.x) + "," + std::to_string(p.y));
+        Screenshot s = tour.shot(p.shot);
+        EXPECT_TRUE(near(s.at(p.x, p.y), p.colour, 24)) << describe(s.at(p.x, p.y));
     }
+    bool withSound = false;
+    for (const JsonValue* e : tour.run.events("log"))
+        withSound = withSound ||
+                    (*e)["message"].text.find("videos/clip.avi: 240 x 135, 2.00 s, with sound, playing") !=
+                        std::string::npos;
+    EXPECT_TRUE(withSound);
 }
 
 } // namespace
@@ -300,8 +310,8 @@ TEST(SampleTour, PlaysThroughTheWholeBook) {
         checkPinchedButterflyGrows(tour);
     }
     {
-        SCOPED_TRACE("VideoPlaceholderCoversTheTelevisionScreen");
-        checkVideoPlaceholderCoversTheTelevisionScreen(tour);
+        SCOPED_TRACE("FilmPlaysInsideTheTelevision");
+        checkFilmPlaysInsideTheTelevision(tour);
     }
     if (!::testing::Test::HasFailure()) fs::remove_all(tour.dir);
 }
