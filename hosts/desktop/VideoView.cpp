@@ -87,6 +87,8 @@ void VideoView::buildScreen() {
         if (m_texture->initWithData(m_decoder.pixels(), PixelFormat::RGBA8888, width, height,
                                     Size(float(width), float(height)), false)) {
             m_picture = Sprite::createWithTexture(m_texture.get());
+            // Clips are opaque: nothing behind the picture needs reading while it is drawn.
+            m_picture->setBlendFunc(BlendFunc::disabled());
             m_screen->addChild(m_picture.get());
         } else {
             say("cannot make a texture for the video " + m_request.path + "; a dark placeholder stands in");
@@ -140,6 +142,15 @@ void VideoView::place() {
         m_picture->setAnchorPoint(Point(0.5f, 0.5f));
         m_picture->setPosition(Point(size.width / 2, size.height / 2));
         m_picture->setScale(scale);
+        // Shown at its own size, each pixel of the picture lands on one of the screen: sampling the
+        // nearest is exact, and cheaper than blending four.
+        if (r.width == m_decoder.width() && r.height == m_decoder.height())
+            m_texture->setAliasTexParameters();
+        else
+            m_texture->setAntiAliasTexParameters();
+        // A picture that covers the frame hides the ground: not drawn, it costs nothing.
+        m_ground->setVisible(picture.width * scale < size.width - 0.5f ||
+                             picture.height * scale < size.height - 0.5f);
     }
     if (m_controls) m_controls->setContentSize(Size(size.width, stripHeight(size.height)));
 }

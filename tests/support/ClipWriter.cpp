@@ -6,6 +6,7 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
+#include <libavutil/log.h>
 #include <libavutil/opt.h>
 #include <libswscale/swscale.h>
 }
@@ -127,6 +128,8 @@ int clipPictureOf(uint8_t r, uint8_t g, uint8_t b, int pictures, int tolerance) 
 }
 
 std::vector<unsigned char> writeClip(const ClipSpec& spec) {
+    // The encoders' statistics stay out of the tests' and benchmarks' output.
+    av_log_set_level(AV_LOG_ERROR);
     const AVCodec* codec = avcodec_find_encoder_by_name(spec.encoder.c_str());
     if (!codec || !codec->pix_fmts) return {};
     AVFormatContext* format = nullptr;
@@ -145,8 +148,10 @@ std::vector<unsigned char> writeClip(const ClipSpec& spec) {
     video.codec->max_b_frames = 0;
     video.codec->pix_fmt = codec->pix_fmts[0];
     video.codec->bit_rate = int64_t(spec.width) * spec.height * spec.fps / 2;
-    // One thread, so that the same spec always gives the same bytes.
+    // One thread, so that the same spec always gives the same bytes; the quickest settings of
+    // encoders that have them (the benchmarks' large clips).
     video.codec->thread_count = 1;
+    if (video.codec->priv_data) av_opt_set(video.codec->priv_data, "preset", "veryfast", 0);
     bool ok = openEncoder(video, format, codec);
     if (ok && spec.sound) {
         const AVCodec* pcm = avcodec_find_encoder(AV_CODEC_ID_PCM_S16LE);
