@@ -1,6 +1,7 @@
 #include "hosts/desktop/VideoView.h"
 
 #include "engine/platform/GLView.h"
+#include "engine/render/TextureReloadRegistry.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Scene.h"
@@ -86,6 +87,15 @@ void VideoView::buildScreen() {
         // No copy for reloading: the next picture replaces the pixels anyway.
         if (m_texture->initWithData(m_decoder.pixels(), PixelFormat::RGBA8888, width, height,
                                     Size(float(width), float(height)), false)) {
+            // A GL context lost in the background comes back with the picture shown then.
+            TextureReloadRegistry::getInstance()->setCallback(m_texture.get(), [this](Texture2D* texture) {
+                if (!texture->initWithData(m_decoder.pixels(), PixelFormat::RGBA8888, m_decoder.width(),
+                                           m_decoder.height(),
+                                           Size(float(m_decoder.width()), float(m_decoder.height())), false))
+                    return false;
+                applySampling();
+                return true;
+            });
             m_picture = Sprite::createWithTexture(m_texture.get());
             // Clips are opaque: nothing behind the picture needs reading while it is drawn.
             m_picture->setBlendFunc(BlendFunc::disabled());
@@ -114,6 +124,8 @@ void VideoView::hide() {
     }
     m_controls = nullptr;
     m_picture = nullptr;
+    // The reload callback would outlive the clip.
+    if (m_texture) TextureReloadRegistry::getInstance()->clearSource(m_texture.get());
     m_texture = nullptr;
     m_ground = nullptr;
     m_screen = nullptr;
@@ -142,17 +154,21 @@ void VideoView::place() {
         m_picture->setAnchorPoint(Point(0.5f, 0.5f));
         m_picture->setPosition(Point(size.width / 2, size.height / 2));
         m_picture->setScale(scale);
-        // Shown at its own size, each pixel of the picture lands on one of the screen: sampling the
-        // nearest is exact, and cheaper than blending four.
-        if (r.width == m_decoder.width() && r.height == m_decoder.height())
-            m_texture->setAliasTexParameters();
-        else
-            m_texture->setAntiAliasTexParameters();
+        applySampling();
         // A picture that covers the frame hides the ground: not drawn, it costs nothing.
         m_ground->setVisible(picture.width * scale < size.width - 0.5f ||
                              picture.height * scale < size.height - 0.5f);
     }
     if (m_controls) m_controls->setContentSize(Size(size.width, stripHeight(size.height)));
+}
+
+void VideoView::applySampling() {
+    // Shown at its own size, each pixel of the picture lands on one of the screen: sampling the
+    // nearest is exact, and cheaper than blending four.
+    if (m_request.width == m_decoder.width() && m_request.height == m_decoder.height())
+        m_texture->setAliasTexParameters();
+    else
+        m_texture->setAntiAliasTexParameters();
 }
 
 void VideoView::update() {

@@ -71,6 +71,7 @@ class VideoView {
   private:
     void buildScreen();
     void place();
+    void applySampling();
     void advance(float dt);
     void present();
     void refreshControls();

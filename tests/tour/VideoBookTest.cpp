@@ -110,6 +110,7 @@ TEST_F(VideoBook, ShowsThePictureOfItsTimeHoldsInTheBackgroundAndPausesAtTheButt
     // Picture n is due at n / 10 s: frame f shows picture (f - shown) / 6.
     const int atA = (a - shown) / 6;
     EXPECT_EQ(pictureIn("a"), atA);
+    // The GL context is lost in the background; the picture held comes back with the new one.
     EXPECT_EQ(pictureIn("b"), atA) << "held still in the background (b is drawn as the app comes back)";
     EXPECT_EQ(pictureIn("c"), (back - shown + c - fore) / 6);
     // The button's tap lifts in the frame after the press: the clip stops there, and stays.
