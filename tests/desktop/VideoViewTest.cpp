@@ -248,9 +248,8 @@ TEST_F(VideoViewTest, AClipThatDoesNotDecodeLeavesTheDarkPlaceholder) {
     EXPECT_TRUE(near(pixel(kX + kW / 2, kY + kH / 2), kWhite)) << "removed with the page's clean-up";
 }
 
-// The clip's sound reaches the (dummy) sound device as it plays; in virtual time more is read than
-// the device plays, and the surplus is dropped rather than piled up.
-TEST_F(VideoViewTest, TheSoundGoesToTheDeviceAsTheClipPlays) {
+// The clip's sound is handed to the sound as the clip is read, and not while it stands.
+TEST_F(VideoViewTest, TheSoundGoesOutAsTheClipPlays) {
     ClipSpec spec;
     spec.sound = true;
     view.show(request(clip(spec)));
@@ -261,22 +260,42 @@ TEST_F(VideoViewTest, TheSoundGoesToTheDeviceAsTheClipPlays) {
     EXPECT_NEAR(double(view.sound().framesReceived()), 1.1 * rate, rate * 0.05);
     view.hostPause();
     const int64_t paused = view.sound().framesReceived();
-    const int64_t waiting = view.sound().framesWaiting();
-    EXPECT_GT(waiting, 0);
     play(0.5);
     EXPECT_EQ(view.sound().framesReceived(), paused) << "no sound is read while the clip stands";
-    SDL_Delay(100);
-    EXPECT_EQ(view.sound().framesWaiting(), waiting) << "nor played";
     view.hostResume();
     play(2.0);
     EXPECT_TRUE(view.hasEnded());
     EXPECT_NEAR(double(view.sound().framesReceived()), 2.0 * rate, 100);
-    EXPECT_LE(view.sound().framesDropped(), view.sound().framesReceived());
-    // The device plays what waits, at its own pace.
-    const int64_t before = view.sound().framesWaiting();
-    for (int i = 0; i < 300 && view.sound().framesWaiting() >= before; ++i)
+}
+
+// What waits is played by the device's thread at its own pace (the dummy driver's, in real time),
+// never while paused; more than the queue holds is dropped and counted.
+TEST(VideoSound, PlaysWhatIsQueuedOnlyWhileNotPaused) {
+    VideoSound sound;
+    std::string reason;
+    ASSERT_TRUE(sound.open(reason)) << reason;
+    const int rate = sound.rate(), channels = sound.channels();
+    std::vector<int16_t> samples(size_t(rate / 4) * size_t(channels), 1000);
+    sound.queue(samples.data(), rate / 4);
+    EXPECT_EQ(sound.framesWaiting(), rate / 4);
+    SDL_Delay(100);
+    EXPECT_EQ(sound.framesWaiting(), rate / 4) << "opened paused";
+    sound.setPaused(false);
+    for (int i = 0; i < 300 && sound.framesWaiting() == rate / 4; ++i)
         SDL_Delay(10);
-    EXPECT_LT(view.sound().framesWaiting(), before);
+    EXPECT_LT(sound.framesWaiting(), rate / 4);
+    sound.setPaused(true);
+    sound.clear();
+    EXPECT_EQ(sound.framesWaiting(), 0);
+    for (int i = 0; i < 5; ++i)
+        sound.queue(samples.data(), rate / 4); // 1.25 s into a queue of 1 s
+    EXPECT_EQ(sound.framesWaiting(), rate);
+    EXPECT_EQ(sound.framesDropped(), rate / 4);
+    EXPECT_EQ(sound.framesReceived(), 6 * (rate / 4));
+    sound.close();
+    sound.queue(samples.data(), rate / 4);
+    EXPECT_EQ(sound.framesDropped(), 2 * rate / 4) << "closed: dropped";
+    AudioEngine::end();
 }
 
 // The page's scene may be replaced while the view is up (the director switches scenes at the start
