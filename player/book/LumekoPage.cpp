@@ -292,7 +292,11 @@ void LumekoPage::enterTransitionFinished() {
     }
 }
 
-void LumekoPage::exitStage() {}
+void LumekoPage::exitStage() {
+    // The scene removes its nodes next, and the bodies carry them: a scene replaced without the
+    // book's page turn (which deletes the world first) must not leave bodies moving freed nodes.
+    if (m_physics) m_physics->destroyWorld();
+}
 
 void LumekoPage::exitTransitionStarted() {
     TraceHook::emit("page", {{"number", m_pageNumber}, {"phase", "exit"}});

@@ -82,6 +82,7 @@ class LumekoPage : public LumekoObject, public engine::TouchDelegate, public eng
     void enterStage();
     // The enter transition finished: accelerometer, video, blow listener, page-appeared triggers.
     void enterTransitionFinished();
+    // The scene left the stage: the physics world goes with the nodes its bodies move.
     void exitStage();
     // The page is being left: music (when asked), effects, video, blow listener, touches, actions
     // and the physics world stop.

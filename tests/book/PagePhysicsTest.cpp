@@ -339,6 +339,18 @@ TEST_F(PagePhysicsTest, AfterTheWorldIsDeletedEveryOperationDoesNothing) {
     frames(1);
 }
 
+// A scene replaced without the book's page turn removes its nodes: the bodies that move them go
+// first, or the next step would move freed nodes.
+TEST_F(PagePhysicsTest, ASceneLeavingTheStageTakesTheWorldAlong) {
+    LumekoSprite* s = sprite(1, 40, 40, Point(200, 200));
+    page->getScene()->onEnter();
+    page->addBodyToSprite(s);
+    page->getScene()->onExit();
+    EXPECT_EQ(page->getWorld(), nullptr);
+    EXPECT_FALSE(s->hasBody());
+    page->getScene()->tick(1 / 60.0f);
+}
+
 TEST_F(PagePhysicsTest, RemovingAnObjectTakesItsBodyAlong) {
     LumekoSprite* s = sprite(1, 40, 40, Point(200, 200));
     page->addBodyToSprite(s);
