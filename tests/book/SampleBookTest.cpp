@@ -46,7 +46,7 @@ TEST_F(SampleBook, FitsTheDefaultScreenOneToOne) {
     EXPECT_EQ(book->viewType, ViewTypeFit);
     // Sprite-sheet animations need format 2.0 or later.
     EXPECT_GE(book->version, 2.0f);
-    ASSERT_EQ(book->pages.size(), 6u);
+    ASSERT_EQ(book->pages.size(), 7u);
     for (size_t i = 0; i < book->pages.size(); ++i) {
         EXPECT_EQ(book->pages[i]->pageNumber, int(i)) << "pages are numbered by their index";
         EXPECT_EQ(book->pages[i]->type, PageTypeNormal);

@@ -61,10 +61,12 @@ int countColour(const Screenshot& s, const Rgb& colour, int tolerance = 30) {
 void checkPlaysFromTheFirstPageToTheLastAndBack(const Tour& tour) {
     ASSERT_EQ(tour.run.status, 0) << tour.run.err;
     EXPECT_TRUE(tour.run.traceValid);
-    const std::vector<int> pages = {0, 1, 2, 3, 4, 5, 0, 1, 0, 1, 2, 3, 4, 3, 2, 1, 0, 1, 2, 0};
+    const std::vector<int> pages = {0, 1, 2, 3, 4, 5, 6, 5, 0, 1, 0, 1, 2, 3, 4, 3, 2, 1, 0, 1, 2, 0};
     EXPECT_EQ(tour.run.pagesShown(), pages);
-    // Page curl out and back, slide-in, radial wipe, split columns, roto-zoom, then the returns.
-    const std::vector<int> kinds = {23, 6, 17, 19, 21, 23, 23, 10, 23, 6, 17, 19, 22, 16, 14, 13, 23, 6, 1};
+    // Page curl out and back, slide-in, radial wipe, split columns, roto-zoom, slides in from the
+    // bottom and the top, then the returns.
+    const std::vector<int> kinds = {23, 6,  17, 19, 21, 8,  7,  23, 23, 10, 23,
+                                    6,  17, 19, 22, 16, 14, 13, 23, 6,  1};
     EXPECT_EQ(tour.run.transitionKinds(), kinds);
     ASSERT_FALSE(tour.run.events("host").empty());
     EXPECT_EQ((*tour.run.events("host").back())["name"].text, "exit");
@@ -261,6 +263,37 @@ void checkFilmPlaysInsideTheTelevision(const Tour& tour) {
     EXPECT_TRUE(withSound);
 }
 
+void checkPhysicsPageFallsSwingsShootsAndTilts(const Tour& tour) {
+    for (int tag : {604, 605, 608})
+        EXPECT_EQ(tour.run.actions(tag, "start", 51).size(), 1u) << "float " << tag;
+    EXPECT_EQ(tour.run.actions(606, "start", 52).size(), 1u) << "swing";
+    EXPECT_EQ(tour.run.actions(607, "start", 55).size(), 1u) << "spring";
+    const Rgb box{0x39, 0x49, 0xab}, drum{0xc6, 0x28, 0x28}, card{0x7e, 0x57, 0xc2}, heart{0xec, 0x40, 0x7a},
+        ball{0xe5, 0x39, 0x35};
+    // The drum lies on the ground, the box on the drum; the card hangs from its pin (520, 150).
+    Screenshot fallen = tour.shot("17c-physics");
+    EXPECT_TRUE(colourInBox(fallen, 280, 720, 400, 760, drum, 20));
+    EXPECT_TRUE(colourInBox(fallen, 280, 580, 400, 650, box, 20));
+    EXPECT_FALSE(colourInBox(fallen, 280, 100, 400, 500, box, 20)) << "nothing is left in the air";
+    EXPECT_TRUE(near(fallen.at(520, 300), card, 20));
+    // Pushed, the card swings about its pin.
+    Screenshot swung = tour.shot("17d-card-swings");
+    EXPECT_TRUE(colourInBox(swung, 510, 148, 530, 160, card, 20)) << "still on its pin";
+    EXPECT_FALSE(near(swung.at(520, 300), card, 20)) << "its lower end swung away";
+    // Pulled to the left past its reach, the heart is shot to the right, away from the pull.
+    Screenshot shot = tour.shot("17e-heart-shot");
+    EXPECT_TRUE(colourInBox(shot, 880, 200, 1023, 400, heart, 20));
+    EXPECT_FALSE(colourInBox(shot, 700, 230, 800, 370, heart, 20)) << "gone from its rest";
+    // The ball is thrown up off the ground.
+    Screenshot thrown = tour.shot("17f-ball-thrown");
+    EXPECT_TRUE(colourInBox(thrown, 0, 80, 1023, 500, ball, 20));
+    EXPECT_FALSE(colourInBox(thrown, 600, 700, 720, 767, ball, 20));
+    // Tilted to the right, gravity slides the drum along the ground to the right wall.
+    Screenshot tilted = tour.shot("17g-tilted");
+    EXPECT_TRUE(colourInBox(tilted, 800, 700, 1023, 767, drum, 20));
+    EXPECT_FALSE(colourInBox(tilted, 260, 700, 420, 767, drum, 20));
+}
+
 } // namespace
 
 // One run of the whole tour (it takes a while), checked page by page.
@@ -312,6 +345,10 @@ TEST(SampleTour, PlaysThroughTheWholeBook) {
     {
         SCOPED_TRACE("FilmPlaysInsideTheTelevision");
         checkFilmPlaysInsideTheTelevision(tour);
+    }
+    {
+        SCOPED_TRACE("PhysicsPageFallsSwingsShootsAndTilts");
+        checkPhysicsPageFallsSwingsShootsAndTilts(tour);
     }
     if (!::testing::Test::HasFailure()) fs::remove_all(tour.dir);
 }
