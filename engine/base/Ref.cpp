@@ -12,7 +12,14 @@ void Ref::release() {
 }
 
 Ref* Ref::autorelease() {
-    AutoreleasePool::current().addObject(this);
+    try {
+        AutoreleasePool::current().addObject(this);
+    } catch (...) {
+        // A pool that cannot grow would leave the new object with no owner: it goes here, and the
+        // create() that made it fails with the exception.
+        release();
+        throw;
+    }
     return this;
 }
 

@@ -17,6 +17,8 @@ class Ref {
     // Frees the object when the last reference goes.
     void release();
     // Gives one reference to the current autorelease pool; it is released when the pool drains.
+    // When the pool cannot take it (memory ran out) the reference is released at once and the
+    // exception passes on.
     Ref* autorelease();
 
     uint32_t getReferenceCount() const { return m_referenceCount; }
