@@ -14,6 +14,7 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -47,18 +48,38 @@ int clampedRepeat(int repeat) {
     return repeat < -1 || repeat > 9999 ? -1 : repeat;
 }
 
+bool isMark(unsigned char c) {
+    return c == '<' || c == '=';
+}
+
+// The element and attribute marks of the bytes. Counted in blocks of byte-sized counts, which the
+// compiler turns into vector code: a document of megabytes is counted in a fraction of a
+// millisecond instead of several.
+size_t markCount(const unsigned char* data, size_t size) {
+    constexpr size_t kBlock = 240; // fits a byte count, and a multiple of any vector width
+    size_t marks = 0, i = 0;
+    for (; i + kBlock <= size; i += kBlock) {
+        uint8_t inBlock = 0;
+        for (size_t j = 0; j < kBlock; ++j)
+            inBlock += isMark(data[i + j]);
+        marks += inBlock;
+    }
+    for (; i < size; ++i)
+        marks += isMark(data[i]);
+    return marks;
+}
+
 // Where the document's bytes must end for the parsed tree to stay within `budget` element and
 // attribute marks: the whole size, or the start of the first element past the budget.
 size_t markupEnd(const unsigned char* data, size_t size, size_t budget) {
+    // Each byte is at most one mark.
+    if (size <= budget) return size;
+    if (markCount(data, size) <= budget) return size;
     size_t marks = 0;
-    for (size_t i = 0; i < size; ++i)
-        marks += (data[i] == '<') + (data[i] == '=');
-    if (marks <= budget) return size;
-    marks = 0;
     size_t lastElementStart = 0;
     for (size_t i = 0; i < size; ++i) {
         if (data[i] == '<') lastElementStart = i;
-        marks += (data[i] == '<') + (data[i] == '=');
+        marks += isMark(data[i]);
         if (marks > budget) return data[i] == '<' ? i : lastElementStart;
     }
     return size;
