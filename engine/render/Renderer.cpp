@@ -6,6 +6,7 @@
 #include "engine/render/ShaderCache.h"
 #include "engine/scene/Texture2D.h"
 
+#include <algorithm>
 #include <cstddef>
 
 namespace engine {
@@ -55,11 +56,23 @@ Renderer::Command& Renderer::commandFor(const BatchKey& key, size_t vertexCount)
 
 void Renderer::addQuad(Texture2D* texture, const BlendFunc& blend, const V2F_C4B_T2F quad[4],
                        GLProgram* program) {
+    addQuads(texture, blend, quad, 1, program);
+}
+
+void Renderer::addQuads(Texture2D* texture, const BlendFunc& blend, const V2F_C4B_T2F* quads,
+                        size_t quadCount, GLProgram* program) {
+    if (!quads || quadCount == 0) return;
     BatchKey key{texture ? texture->getName() : 0, texture, blend, programFor(texture, program), Mode::Quads};
     if (!key.program) return;
-    Command& command = commandFor(key, 4);
-    m_vertices.insert(m_vertices.end(), quad, quad + 4);
-    command.count += 4;
+    // In pieces that always fit one flush's buffer, however full it already is.
+    constexpr size_t kPiece = kMaxQuads / 2;
+    for (size_t done = 0; done < quadCount;) {
+        const size_t n = std::min(kPiece, quadCount - done);
+        Command& command = commandFor(key, n * 4);
+        m_vertices.insert(m_vertices.end(), quads + done * 4, quads + (done + n) * 4);
+        command.count += n * 4;
+        done += n;
+    }
 }
 
 void Renderer::addTriangles(Texture2D* texture, const BlendFunc& blend, const V2F_C4B_T2F* vertices,

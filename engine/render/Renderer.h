@@ -42,6 +42,10 @@ class Renderer {
     // picks the built-in one that fits the texture's pixel format.
     void addQuad(Texture2D* texture, const BlendFunc& blend, const V2F_C4B_T2F quad[4],
                  GLProgram* program = nullptr);
+    // `quadCount` quads, four corners each in the order of addQuad: one run, as for quads added
+    // one at a time, collected without a lookup per quad (a particle system's whole frame).
+    void addQuads(Texture2D* texture, const BlendFunc& blend, const V2F_C4B_T2F* quads, size_t quadCount,
+                  GLProgram* program = nullptr);
     // Indexed triangles; a null texture draws plain vertex colours.
     void addTriangles(Texture2D* texture, const BlendFunc& blend, const V2F_C4B_T2F* vertices,
                       size_t vertexCount, const uint16_t* indices, size_t indexCount,

@@ -84,4 +84,28 @@ TEST_F(RendererBatchTest, QuadsAfterAnOddNumberOfTriangleVerticesDrawAtTheirOwnP
         EXPECT_TRUE(colorNear(pixel(*shot, c.at), c.want)) << "at " << c.at.x << ", " << c.at.y;
 }
 
+TEST_F(RendererBatchTest, ARunOfMoreQuadsThanOneUploadHoldsDrawsThemAll) {
+    // 100 x 100 squares of 10 points: more than one upload's worth, added in one call behind a
+    // triangle that already fills part of the buffer.
+    RefPtr<Texture2D> white = textureFrom(solid(8, 8, Color4B(255, 255, 255, 255)), 8, 8);
+    addTriangle(Point(0, 0), Color4B(0, 0, 255, 255));
+    std::vector<V2F_C4B_T2F> quads;
+    const Color4B green(0, 255, 0, 255);
+    for (int row = 0; row < 100; ++row) {
+        for (int column = 0; column < 100; ++column) {
+            const float x0 = 12 + float(column) * 10, y0 = float(row) * 7.5f, x1 = x0 + 6, y1 = y0 + 5;
+            for (const V2F_C4B_T2F& v : {vertex(x0, y0, green, 0, 1), vertex(x1, y0, green, 1, 1),
+                                         vertex(x0, y1, green, 0, 0), vertex(x1, y1, green, 1, 0)})
+                quads.push_back(v);
+        }
+    }
+    m_renderer->addQuads(white.get(), BlendFunc::premultiplied(), quads.data(), quads.size() / 4);
+    m_renderer->flush();
+    RefPtr<Image> shot = ScreenCapture::captureFrame();
+    ASSERT_NE(shot, nullptr);
+    for (const Point at : {Point(15, 2), Point(15 + 990, 2 + 99 * 7.5f), Point(15 + 500, 2 + 50 * 7.5f)})
+        EXPECT_TRUE(colorNear(pixel(*shot, at), green)) << "at " << at.x << ", " << at.y;
+    EXPECT_TRUE(colorNear(pixel(*shot, Point(3, 3)), Color4B(0, 0, 255, 255)));
+}
+
 } // namespace rendertest
