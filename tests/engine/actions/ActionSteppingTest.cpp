@@ -27,6 +27,9 @@ class ActionSteppingTest : public ::testing::Test {
         node = makeRef<Node>();
         node->onEnter();
     }
+    // Running actions and their node hold each other until the node is cleaned up, as a scene
+    // does when it goes.
+    void TearDown() override { node->cleanup(); }
     void frames(int n, float dt) {
         for (int i = 0; i < n; ++i)
             EngineContext::scheduler()->update(dt);

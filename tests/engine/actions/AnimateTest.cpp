@@ -38,6 +38,9 @@ class AnimateTest : public ::testing::Test {
         sprite->shown.clear();
         sprite->onEnter();
     }
+    // Running actions and their node hold each other until the node is cleaned up, as a scene
+    // does when it goes.
+    void TearDown() override { sprite->cleanup(); }
     // The sprite's own scheduler: making the first sprite frame may bring up the director, which
     // installs its own pair in the engine context.
     void frames_(int n, float dt) {

@@ -37,6 +37,9 @@ class MotionActionTest : public ::testing::Test {
         node = makeRef<Node>();
         node->onEnter();
     }
+    // Running actions and their node hold each other until the node is cleaned up, as a scene
+    // does when it goes.
+    void TearDown() override { node->cleanup(); }
     // Runs frames of 0.25 s; the first frame of an action is its t = 0.
     void frames(int n) {
         for (int i = 0; i < n; ++i)
