@@ -9,8 +9,17 @@ if(LUMEKO_SANITIZE)
   add_link_options(-fsanitize=${LUMEKO_SANITIZERS})
 endif()
 
+# gcc 12 with optimisation warns falsely that joining a literal and a std::string may overlap
+# (its bug 105651, inside the standard library's own string code); every `"text" + str` in an -O3
+# build would stop it.
+set(LUMEKO_WARNINGS -Wall -Wextra -Werror)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12
+   AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  list(APPEND LUMEKO_WARNINGS -Wno-restrict)
+endif()
+
 function(lumeko_target_defaults target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+  target_compile_options(${target} PRIVATE ${LUMEKO_WARNINGS})
   target_compile_definitions(${target} PRIVATE $<$<CONFIG:Debug>:LUMEKO_GL_CHECK=1>)
 endfunction()
 
