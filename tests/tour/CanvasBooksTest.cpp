@@ -20,12 +20,12 @@ namespace fs = std::filesystem;
 namespace {
 
 const Rgb kCanvas{200, 230, 255};
-const Rgb kInk{0, 0, 0};
 const Rgb kCover{40, 80, 220};
 const Rgb kBeneath{250, 220, 40};
 
-// The canvas of the painting book: 800 x 500 screen points from (112, 50) to (912, 550).
-constexpr int kLeft = 112, kRight = 912, kTop = 50, kBottom = 550;
+// The canvas of the painting book: 800 x 500 screen points from (112, 50) to (912, 550); the
+// checks need its right and top edges.
+constexpr int kRight = 912, kTop = 50;
 
 // Buttons below the canvas, each with one action on the canvas (tag 1).
 struct Button {
