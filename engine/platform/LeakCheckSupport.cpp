@@ -1,13 +1,5 @@
 #include "engine/platform/LeakCheckSupport.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#define LUMEKO_ADDRESS_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define LUMEKO_ADDRESS_SANITIZER 1
-#endif
-#endif
-
 #ifdef LUMEKO_ADDRESS_SANITIZER
 #include <dlfcn.h>
 

@@ -1,4 +1,5 @@
 #include "ProgramRun.h"
+#include "engine/platform/LeakCheckSupport.h"
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -36,6 +37,9 @@ ProgramOutput playTour(const std::string& folder, const std::string& script) {
 }
 
 TEST(Determinism, TheTourPlayedTwiceGivesTheSameTrace) {
+    // The sanitizers add nothing to this comparison and make the tour several times slower; the
+    // build without them runs it.
+    if (engine::kAddressSanitizer) GTEST_SKIP() << "played in the build without the sanitizers";
     const std::string folder = scratchFolder("determinism");
     const std::string script = folder + "tour.script";
     std::ofstream(script) << tourWithoutScreenshots();

@@ -1,4 +1,5 @@
 #include "ProgramRun.h"
+#include "engine/platform/LeakCheckSupport.h"
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -16,14 +17,6 @@
 // in the last tenth of the run may be at most 5 % above what it held just after the first tenth.
 // Windows of equal length keep the allocator's ups and downs from favouring either side.
 namespace {
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kAddressSanitizer = true;
-#elif defined(__has_feature)
-constexpr bool kAddressSanitizer = __has_feature(address_sanitizer);
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
 
 constexpr int kSampleEveryMs = 10;
 
@@ -93,7 +86,8 @@ class MemoryGrowth : public ::testing::TestWithParam<LongRun> {};
 
 TEST_P(MemoryGrowth, StaysFlatOverALongRun) {
     // The sanitizer's quarantine holds freed memory back for a while: resident figures say nothing.
-    if (kAddressSanitizer) GTEST_SKIP() << "resident memory is not measured under the address sanitizer";
+    if (engine::kAddressSanitizer)
+        GTEST_SKIP() << "resident memory is not measured under the address sanitizer";
     // glibc raises its threshold for giving a large block a mapping of its own once such a block
     // is freed; from then on each turn's render target (3 MB) comes from the heap, whose top moves
     // in steps of that size. Held at its default, resident memory follows what the player holds.
