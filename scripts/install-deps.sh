@@ -12,7 +12,7 @@ PACKAGES=(
   libfontconfig-dev fontconfig fonts-dejavu-core
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  clang libclang-rt-14-dev llvm
+  clang clang-format libclang-rt-14-dev llvm
   default-jdk-headless
   python3 sox imagemagick fonttools xdg-utils
 )
