@@ -25,6 +25,7 @@
 #include "player/actions/LumekoRotate.h"
 #include "player/actions/LumekoScale.h"
 #include "player/actions/MediaActionBuilder.h"
+#include "player/actions/ParticleActionBuilder.h"
 #include "player/actions/PhysicsActionBuilder.h"
 #include "player/book/Book.h"
 #include "player/book/LumekoPage.h"
@@ -186,14 +187,13 @@ LumekoObject* resolveTarget(LumekoObject* spawner, ActionProperties* record) {
     return page->objectWithTag(record->targetTag, record->targetInGroup ? spawner->getOwnerTag() : -1);
 }
 
-// The touch as a fraction of the spawner's picture, carried over to the same fraction of an image
-// target's picture in world coordinates; only particles aim with it.
+// The touch as a fraction of the spawner's picture, carried over to the same fraction of the
+// target's picture in world coordinates; only particles aim with it. Every target gets a world
+// point: a bare fraction (0..1) taken as a position would burst at the window's corner.
 bool touchPoint(LumekoObject* spawner, LumekoObject* target, engine::Touch* touch, engine::Point& point) {
     LumekoSprite* sprite = asSprite(spawner);
     if (!sprite || !touch) return false;
-    point = sprite->convertTouchToAnchor(touch);
-    LumekoSprite* image = asSprite(target);
-    if (image && image->getType() == NodeTypeImage) point = image->convertAchorToWorldLocation(point);
+    point = ParticleActionBuilder::worldPointOf(target, sprite->convertTouchToAnchor(touch));
     return true;
 }
 
@@ -533,7 +533,7 @@ FiniteTimeAction* ActionFactory::setZdepthActionProperties(LumekoObject* target,
     return PhysicsActionBuilder::setZdepthActionProperties(target, record);
 }
 
-// --- kinds of the puzzle and the particles ------------------------------------------------------
+// --- kinds of the puzzle -------------------------------------------------------------------------
 // These build nothing yet; the action then does nothing and the page plays on.
 
 FiniteTimeAction* ActionFactory::bePuzzleActionProperties(LumekoObject*, ActionProperties*) {
@@ -548,7 +548,10 @@ FiniteTimeAction* ActionFactory::actionReturnAppearPosition(LumekoObject*, Actio
     return nullptr;
 }
 
-FiniteTimeAction* ActionFactory::particleObjectWithActionProperties(LumekoObject*, ActionProperties*,
-                                                                    const engine::Point*) {
-    return nullptr;
+// --- particles ----------------------------------------------------------------------------------
+
+FiniteTimeAction* ActionFactory::particleObjectWithActionProperties(LumekoObject* target,
+                                                                    ActionProperties* record,
+                                                                    const engine::Point* touchPoint) {
+    return ParticleActionBuilder::particleObjectWithActionProperties(target, record, touchPoint);
 }

@@ -88,6 +88,8 @@ class ActionFactory : public engine::Ref {
                                                                             ActionProperties* record);
     static engine::FiniteTimeAction* actionReturnAppearPosition(LumekoObject* target,
                                                                 ActionProperties* record);
+
+    // --- particles (built by the particle builder; the only kind that uses the touch point) ------
     static engine::FiniteTimeAction* particleObjectWithActionProperties(LumekoObject* target,
                                                                         ActionProperties* record,
                                                                         const engine::Point* touchPoint);

@@ -383,6 +383,10 @@ bool BookStorage::readFile(const std::string& fullPath, std::vector<unsigned cha
     return files->getFileData(place.archive, out);
 }
 
+std::string BookStorage::fullPath(const std::string& name) const {
+    return FileUtils::isAbsolutePath(name) ? name : m_bookPath + name;
+}
+
 Texture2D* BookStorage::textureForPath(const std::string& name) const {
     if (name.empty()) return nullptr;
     const std::string full = fullPath(name);

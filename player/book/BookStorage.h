@@ -53,8 +53,9 @@ class BookStorage {
     // The bytes of "book.xml"; false when it cannot be read (the engine logs why).
     bool readDocument(std::vector<unsigned char>& out) const;
 
-    // The book path followed by a name from the document.
-    std::string fullPath(const std::string& name) const { return m_bookPath + name; }
+    // The book path followed by a name from the document; a name the reader already made full (a
+    // resource path) stays as it is.
+    std::string fullPath(const std::string& name) const;
     // Whether a full path stays inside the book once "..", separators and symbolic links are
     // resolved. Says nothing about whether the file exists.
     bool isInside(const std::string& fullPath) const;

@@ -144,11 +144,11 @@ Point LumekoSprite::convertTouchToAnchor(Touch* touch) const {
     Node* picture = node();
     if (!touch || !picture) return Point(0, 0);
     const Size size = pictureRect(m_sprite, picture).size;
-    const float width = size.width * picture->getScaleX();
-    const float height = size.height * picture->getScaleY();
-    if (width == 0 || height == 0) return Point(0, 0);
+    if (size.width == 0 || size.height == 0) return Point(0, 0);
+    // Node space has the picture's scale taken off already: dividing by the scaled size as well
+    // would put a burst at the touch of a scaled picture off the picture.
     const Point p = picture->convertToNodeSpace(touch->getLocation());
-    return Point(p.x / width, p.y / height);
+    return Point(p.x / size.width, p.y / size.height);
 }
 
 Point LumekoSprite::convertAchorToWorldLocation(Point anchor) const {

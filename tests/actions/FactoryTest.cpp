@@ -101,7 +101,7 @@ TEST_F(FactoryTest, DispatchBuildsOneKindOfActionPerType) {
         {ActionTypeSpring, typeid(CallFuncN)},
         {ActionTypePuzzle, typeid(std::nullptr_t)},
         {ActionTypeAddZdepth, typeid(CallFuncN)},
-        {ActionTypeParticle, typeid(std::nullptr_t)},
+        {ActionTypeParticle, typeid(CallFuncN)},
         {ActionTypeUnknown, typeid(std::nullptr_t)},
         {999, typeid(std::nullptr_t)},
     };

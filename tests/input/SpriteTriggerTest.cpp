@@ -310,6 +310,16 @@ TEST_F(SpriteTriggerTest, TouchesConvertToFractionsOfThePictureAndBack) {
     Point world = sprite->convertAchorToWorldLocation(anchor);
     EXPECT_FLOAT_EQ(world.x, 275);
     EXPECT_FLOAT_EQ(world.y, 185);
+
+    // A picture at half its size: the same place on it is the same fraction, and back.
+    sprite->getSprite()->setScale(0.5f);
+    touch = newTouch(2, Point(287.5f, 192.5f));
+    anchor = sprite->convertTouchToAnchor(touch);
+    EXPECT_FLOAT_EQ(anchor.x, 0.25f);
+    EXPECT_FLOAT_EQ(anchor.y, 0.2f);
+    world = sprite->convertAchorToWorldLocation(anchor);
+    EXPECT_FLOAT_EQ(world.x, 287.5f);
+    EXPECT_FLOAT_EQ(world.y, 192.5f);
 }
 
 TEST_F(SpriteTriggerTest, ASpringOnItsTriggerSpinsTheSpritesBody) {
