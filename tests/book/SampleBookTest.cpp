@@ -46,7 +46,7 @@ TEST_F(SampleBook, FitsTheDefaultScreenOneToOne) {
     EXPECT_EQ(book->viewType, ViewTypeFit);
     // Sprite-sheet animations need format 2.0 or later.
     EXPECT_GE(book->version, 2.0f);
-    ASSERT_EQ(book->pages.size(), 7u);
+    ASSERT_EQ(book->pages.size(), 9u);
     for (size_t i = 0; i < book->pages.size(); ++i) {
         EXPECT_EQ(book->pages[i]->pageNumber, int(i)) << "pages are numbered by their index";
         EXPECT_EQ(book->pages[i]->type, PageTypeNormal);
@@ -104,8 +104,9 @@ TEST_F(SampleBook, ElementsAreVisibleAndSizedLikeTheirPictures) {
             if ((node->type == NodeTypeImage) && node->filePath) {
                 int w = 0, h = 0;
                 ASSERT_TRUE(pngSize(onDisk(node->filePath), w, h));
-                EXPECT_EQ(node->originSize.width, float(w));
-                EXPECT_EQ(node->originSize.height, float(h));
+                // The element's size is its picture's, scaled as the element is.
+                EXPECT_EQ(node->originSize.width, float(w) * node->scaleX);
+                EXPECT_EQ(node->originSize.height, float(h) * node->scaleY);
             }
             if (node->type == NodeTypeAnimatedSprite) {
                 int w = 0, h = 0;

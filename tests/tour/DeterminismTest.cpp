@@ -36,6 +36,14 @@ ProgramOutput playTour(const std::string& folder, const std::string& script) {
                        "--script", script, std::string(LUMEKO_SOURCE_DIR) + "/books/sample"});
 }
 
+// The trace with the run's own storage folder (the painting page saves a picture there) named the
+// same for both runs.
+std::string withStorageNamed(std::string trace, const std::string& storage) {
+    for (size_t at = 0; (at = trace.find(storage, at)) != std::string::npos;)
+        trace.replace(at, storage.size(), "STORAGE");
+    return trace;
+}
+
 TEST(Determinism, TheTourPlayedTwiceGivesTheSameTrace) {
     // The sanitizers add nothing to this comparison and make the tour several times slower; the
     // build without them runs it.
@@ -49,12 +57,14 @@ TEST(Determinism, TheTourPlayedTwiceGivesTheSameTrace) {
     const ProgramOutput one = first.get();
     ASSERT_EQ(one.status, 0) << one.err;
     ASSERT_EQ(second.status, 0) << second.err;
-    const std::vector<std::string> a = splitLines(one.out), b = splitLines(second.out);
+    const std::string oneTrace = withStorageNamed(one.out, folder + "first-storage");
+    const std::string secondTrace = withStorageNamed(second.out, folder + "second-storage");
+    const std::vector<std::string> a = splitLines(oneTrace), b = splitLines(secondTrace);
     ASSERT_GT(a.size(), 1000u) << "the tour traced too little to compare";
     for (size_t i = 0; i < std::min(a.size(), b.size()); ++i)
         ASSERT_EQ(a[i], b[i]) << "the traces part at line " << i + 1;
     EXPECT_EQ(a.size(), b.size());
-    EXPECT_TRUE(one.out == second.out);
+    EXPECT_TRUE(oneTrace == secondTrace);
 }
 
 } // namespace

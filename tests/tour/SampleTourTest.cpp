@@ -61,12 +61,14 @@ int countColour(const Screenshot& s, const Rgb& colour, int tolerance = 30) {
 void checkPlaysFromTheFirstPageToTheLastAndBack(const Tour& tour) {
     ASSERT_EQ(tour.run.status, 0) << tour.run.err;
     EXPECT_TRUE(tour.run.traceValid);
-    const std::vector<int> pages = {0, 1, 2, 3, 4, 5, 6, 5, 0, 1, 0, 1, 2, 3, 4, 3, 2, 1, 0, 1, 2, 0};
+    const std::vector<int> pages = {0, 1, 2, 3, 4, 5, 6, 7, 8, 7, 6, 5, 0,
+                                    1, 0, 1, 2, 3, 4, 3, 2, 1, 0, 1, 2, 0};
     EXPECT_EQ(tour.run.pagesShown(), pages);
-    // Page curl out and back, slide-in, radial wipe, split columns, roto-zoom, slides in from the
-    // bottom and the top, then the returns.
-    const std::vector<int> kinds = {23, 6,  17, 19, 21, 8,  7,  23, 23, 10, 23,
-                                    6,  17, 19, 22, 16, 14, 13, 23, 6,  1};
+    // Page curl out and back, slide-in, radial wipe, split columns, roto-zoom, slide in from the
+    // bottom, on to the painting page and the scratch card and back, in from the top, then the
+    // returns.
+    const std::vector<int> kinds = {23, 6,  17, 19, 21, 8,  6,  10, 2,  2,  7, 23, 23,
+                                    10, 23, 6,  17, 19, 22, 16, 14, 13, 23, 6, 1};
     EXPECT_EQ(tour.run.transitionKinds(), kinds);
     ASSERT_FALSE(tour.run.events("host").empty());
     EXPECT_EQ((*tour.run.events("host").back())["name"].text, "exit");
@@ -264,10 +266,11 @@ void checkFilmPlaysInsideTheTelevision(const Tour& tour) {
 }
 
 void checkPhysicsPageFallsSwingsShootsAndTilts(const Tour& tour) {
+    // Once on each of the page's two showings (the tour comes back through it from the painting).
     for (int tag : {604, 605, 608})
-        EXPECT_EQ(tour.run.actions(tag, "start", 51).size(), 1u) << "float " << tag;
-    EXPECT_EQ(tour.run.actions(606, "start", 52).size(), 1u) << "swing";
-    EXPECT_EQ(tour.run.actions(607, "start", 55).size(), 1u) << "spring";
+        EXPECT_EQ(tour.run.actions(tag, "start", 51).size(), 2u) << "float " << tag;
+    EXPECT_EQ(tour.run.actions(606, "start", 52).size(), 2u) << "swing";
+    EXPECT_EQ(tour.run.actions(607, "start", 55).size(), 2u) << "spring";
     const Rgb box{0x39, 0x49, 0xab}, drum{0xc6, 0x28, 0x28}, card{0x7e, 0x57, 0xc2}, heart{0xec, 0x40, 0x7a},
         ball{0xe5, 0x39, 0x35};
     // The drum lies on the ground, the box on the drum; the card hangs from its pin (520, 150).
@@ -292,6 +295,49 @@ void checkPhysicsPageFallsSwingsShootsAndTilts(const Tour& tour) {
     Screenshot tilted = tour.shot("17g-tilted");
     EXPECT_TRUE(colourInBox(tilted, 800, 700, 1023, 767, drum, 20));
     EXPECT_FALSE(colourInBox(tilted, 260, 700, 420, 767, drum, 20));
+}
+
+void checkPaintingPageIsPaintedAndSaved(const Tour& tour) {
+    const Rgb paper{0xff, 0xfa, 0xf0}, red{0xe0, 0x30, 0x30}, blue{0x30, 0x60, 0xd0}, green{0x30, 0xa0, 0x40},
+        orange{0xf0, 0x90, 0x20};
+    Screenshot painted = tour.shot("17h-painted");
+    // The red wave, the thick blue one, the green band of cloud stamps and the two orange lines
+    // that two fingers drew at once.
+    EXPECT_TRUE(colourInBox(painted, 330, 245, 350, 270, red));
+    EXPECT_TRUE(colourInBox(painted, 455, 335, 465, 355, blue));
+    EXPECT_TRUE(colourInBox(painted, 300, 440, 320, 470, green, 80)) << "stamps of the tinted cloud";
+    EXPECT_TRUE(colourOnRow(painted, 540, 300, 360, orange)) << "the first finger";
+    EXPECT_TRUE(colourOnRow(painted, 581, 300, 360, orange)) << "the second finger";
+    // Rubbed out down the canvas with the card.
+    for (int y = 130; y <= 550; y += 20)
+        EXPECT_TRUE(near(painted.at(560, y), paper, 8)) << y << ": " << describe(painted.at(560, y));
+    // The book saved the canvas (740 x 540 from 40, 80) as the first picture of the gallery.
+    std::vector<std::string> saved;
+    for (const JsonValue* e : tour.run.events("host"))
+        if ((*e)["name"].text == "saveToGallery") saved.push_back((*e)["args"].items.at(1).text);
+    EXPECT_EQ(saved, std::vector<std::string>{"image_0"});
+    Screenshot picture;
+    ASSERT_TRUE(picture.load((tour.dir / "storage" / "LumekoBooksImages" / "image_0.png").string()));
+    EXPECT_EQ(picture.width(), 740);
+    EXPECT_EQ(picture.height(), 540);
+    for (const auto& [x, y] :
+         {std::pair{340, 260}, std::pair{460, 345}, std::pair{560, 300}, std::pair{700, 150}})
+        EXPECT_TRUE(near(picture.at(x - 40, y - 80), painted.at(x, y), 8)) << x << "," << y;
+}
+
+void checkScratchCardShowsTheSunWhereScratched(const Tour& tour) {
+    const Rgb silver{0xb4, 0xb8, 0xc4}, sun{0xff, 0xd9, 0x2e};
+    // The card (360 x 360 at 332..692, 200..560) is silver all over until the finger goes.
+    Screenshot card = tour.shot("17i-scratch-card");
+    for (const auto& [x, y] : {std::pair{340, 210}, std::pair{512, 380}, std::pair{680, 550}})
+        EXPECT_TRUE(near(card.at(x, y), silver, 8)) << x << "," << y;
+    // Six rows scratched off show the sun beneath; between them the card stays.
+    Screenshot scratched = tour.shot("17j-scratched");
+    for (const auto& [x, y] : {std::pair{512, 290}, std::pair{450, 340}, std::pair{560, 440}})
+        EXPECT_TRUE(near(scratched.at(x, y), sun, 20))
+            << x << "," << y << ": " << describe(scratched.at(x, y));
+    for (int y : {265, 365, 415, 530})
+        EXPECT_TRUE(near(scratched.at(512, y), silver, 8)) << y << ": " << describe(scratched.at(512, y));
 }
 
 } // namespace
@@ -349,6 +395,14 @@ TEST(SampleTour, PlaysThroughTheWholeBook) {
     {
         SCOPED_TRACE("PhysicsPageFallsSwingsShootsAndTilts");
         checkPhysicsPageFallsSwingsShootsAndTilts(tour);
+    }
+    {
+        SCOPED_TRACE("PaintingPageIsPaintedAndSaved");
+        checkPaintingPageIsPaintedAndSaved(tour);
+    }
+    {
+        SCOPED_TRACE("ScratchCardShowsTheSunWhereScratched");
+        checkScratchCardShowsTheSunWhereScratched(tour);
     }
     if (!::testing::Test::HasFailure()) fs::remove_all(tour.dir);
 }
