@@ -8,7 +8,7 @@
 #include "player/document/NodeProperties.h"
 #include "player/document/PageProperties.h"
 #include "player/document/PropertyTypes.h"
-#include "tools/lumeko-book/TriggerNames.h"
+#include "player/document/TriggerNames.h"
 
 #include <pugixml.hpp>
 

@@ -6,7 +6,7 @@
 #include "player/document/PageProperties.h"
 #include "player/document/PhysicsWorldBoundaryProperties.h"
 #include "tools/lumeko-book/JsonWriter.h"
-#include "tools/lumeko-book/TriggerNames.h"
+#include "player/document/TriggerNames.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "player/document/NodeProperties.h"
 #include "player/document/PageProperties.h"
 #include "tools/lumeko-book/JsonWriter.h"
-#include "tools/lumeko-book/TriggerNames.h"
+#include "player/document/TriggerNames.h"
 
 #include <algorithm>
 

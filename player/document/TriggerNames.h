@@ -1,7 +1,8 @@
 #pragma once
 
 // The triggers something in the player raises, each with the words an author knows it by. The
-// document writes triggers as numbers; these words are for the author's tools only.
+// document writes triggers as numbers; these words are for what authors read (the book tool, the
+// desktop player's inspector).
 class TriggerNames {
   public:
     // "tap" for 30, and so on; null for a number nothing in the player raises.

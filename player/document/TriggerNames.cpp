@@ -1,4 +1,4 @@
-#include "tools/lumeko-book/TriggerNames.h"
+#include "player/document/TriggerNames.h"
 
 #include "player/document/PropertyTypes.h"
 
