@@ -190,8 +190,13 @@ void Director::resume() {
     if (!m_paused) return;
     setAnimationInterval(m_intervalBeforePause);
     m_paused = false;
+    m_pausedSteps = 0;
     // The time spent paused is not handed to the next frame.
     m_nextDeltaTimeZero = true;
+}
+
+void Director::stepPausedFrame() {
+    if (m_paused) ++m_pausedSteps;
 }
 
 void Director::startAnimation() {
@@ -252,7 +257,12 @@ void Director::drawScene() {
         m_deltaTime = 0;
         m_nextDeltaTimeZero = false;
     }
-    if (!m_paused) m_scheduler->update(m_deltaTime);
+    if (!m_paused) {
+        m_scheduler->update(m_deltaTime);
+    } else if (m_pausedSteps > 0) {
+        --m_pausedSteps;
+        m_scheduler->update(static_cast<float>(m_intervalBeforePause));
+    }
 
     const bool canDraw = m_view && m_view->isOpenGLReady();
     if (canDraw) {

@@ -68,6 +68,10 @@ class Director {
     void pause();
     void resume();
     bool isPaused() const { return m_paused; }
+    // While paused: the next drawn frame runs callbacks and actions once, by the frame interval of
+    // before the pause (a single step through a paused scene). Steps asked for together run one a
+    // frame; resuming drops the ones not run yet. Nothing while not paused.
+    void stepPausedFrame();
     // Without animation mainLoop() draws nothing.
     void stopAnimation() { m_animating = false; }
     void startAnimation();
@@ -127,6 +131,7 @@ class Director {
     bool m_displayStats = false;
     bool m_sendCleanupToScene = false;
     bool m_paused = false;
+    int m_pausedSteps = 0;
     bool m_animating = true;
     bool m_depthTest = false;
     bool m_inFrame = false;

@@ -124,6 +124,35 @@ TEST_F(RenderTest, PausedDirectorDrawsButRunsNoCallbacks) {
     EXPECT_EQ(director->getTotalFrames(), frames + 3);
 }
 
+TEST_F(RenderTest, APausedDirectorStepsOneFrameOfItsIntervalAtATime) {
+    Director* director = Director::getInstance();
+    Scene* scene = Scene::create();
+    std::vector<float> steps;
+    scene->schedule([&](float dt) { steps.push_back(dt); }, "count");
+    director->runWithScene(scene);
+    director->mainLoop();
+    director->stepPausedFrame();
+    director->mainLoop();
+    ASSERT_EQ(steps.size(), 1u) << "a step asked while running is no step";
+
+    director->pause();
+    director->stepPausedFrame();
+    director->stepPausedFrame();
+    for (int i = 0; i < 3; ++i)
+        director->mainLoop();
+    ASSERT_EQ(steps.size(), 3u) << "two steps, one a frame, then still";
+    EXPECT_FLOAT_EQ(steps[1], 1.0f / 60) << "a step is the interval of before the pause";
+    EXPECT_FLOAT_EQ(steps[2], 1.0f / 60);
+    EXPECT_TRUE(director->isPaused());
+
+    director->stepPausedFrame();
+    director->resume();
+    director->pause();
+    director->mainLoop();
+    EXPECT_EQ(steps.size(), 3u) << "resuming drops a step not run yet";
+    director->resume();
+}
+
 TEST_F(DirectorTest, EndAskedDuringAFrameHappensAfterIt) {
     Director* director = Director::getInstance();
     RecordingScene* scene = RecordingScene::create("a", log);
