@@ -93,13 +93,24 @@ TEST_F(DirectorTest, ATransitionSceneLeavesTheNotificationsToItself) {
     EXPECT_EQ(director->getRunningScene(), b);
 }
 
-TEST_F(RenderTest, PausedDirectorDrawsButRunsNoCallbacks) {
-    Director* director = Director::getInstance();
-    Scene* scene = Scene::create();
+namespace {
+// A running scene whose callback records the time step of every frame that runs it.
+class DirectorSteps : public RenderTest {
+  protected:
+    Director* runCountingScene() {
+        Director* director = Director::getInstance();
+        Scene* scene = Scene::create();
+        scene->schedule([this](float dt) { steps.push_back(dt); }, "count");
+        director->runWithScene(scene);
+        director->mainLoop();
+        return director;
+    }
     std::vector<float> steps;
-    scene->schedule([&](float dt) { steps.push_back(dt); }, "count");
-    director->runWithScene(scene);
-    director->mainLoop();
+};
+} // namespace
+
+TEST_F(DirectorSteps, PausedDirectorDrawsButRunsNoCallbacks) {
+    Director* director = runCountingScene();
     director->mainLoop();
     ASSERT_EQ(steps.size(), 1u) << "callbacks start the frame after the scene entered";
     EXPECT_TRUE(Clock::shared().isVirtual());
@@ -124,13 +135,8 @@ TEST_F(RenderTest, PausedDirectorDrawsButRunsNoCallbacks) {
     EXPECT_EQ(director->getTotalFrames(), frames + 3);
 }
 
-TEST_F(RenderTest, APausedDirectorStepsOneFrameOfItsIntervalAtATime) {
-    Director* director = Director::getInstance();
-    Scene* scene = Scene::create();
-    std::vector<float> steps;
-    scene->schedule([&](float dt) { steps.push_back(dt); }, "count");
-    director->runWithScene(scene);
-    director->mainLoop();
+TEST_F(DirectorSteps, APausedDirectorStepsOneFrameOfItsIntervalAtATime) {
+    Director* director = runCountingScene();
     director->stepPausedFrame();
     director->mainLoop();
     ASSERT_EQ(steps.size(), 1u) << "a step asked while running is no step";
