@@ -209,6 +209,7 @@ void DesktopPlayer::installSinks() {
         for (size_t i = 0; i < fields.size(); ++i)
             out.push_back({fields[i].key, values[i]});
         m_trace.write(event, out);
+        m_inspector.observe(event, fields);
     });
 
     DesktopHostBackend::Settings settings;
@@ -251,23 +252,32 @@ bool DesktopPlayer::makeView() {
     GLView* view = m_view.get();
     TouchDispatcher::getInstance()->setViewToGLConverter(
         [view](const Point& p) { return view->convertScreenToGL(p); });
-    if (!m_options.headless) {
-        WindowInput::Hooks hooks;
-        hooks.quit = [this] { m_quit = true; };
-        hooks.resized = [this](int width, int height) {
-            m_screenWidth = width;
-            m_screenHeight = height;
-            if (m_view) m_view->setFrameSize(float(width), float(height));
-        };
-        hooks.shake = [this] {
-            ScriptCommand shake;
-            shake.kind = ScriptCommand::Kind::Shake;
-            m_keyShakes.push_back(std::make_unique<ScriptRunner>(std::vector<ScriptCommand>{shake}, this));
-        };
-        m_window = std::make_unique<WindowInput>(this, hooks);
-        note(WindowInput::keyHelp());
-    }
+    makeKeys();
+    if (!m_options.headless) note(WindowInput::keyHelp());
     return true;
+}
+
+void DesktopPlayer::makeKeys() {
+    WindowInput::Hooks hooks;
+    hooks.quit = [this] { m_quit = true; };
+    hooks.resized = [this](int width, int height) {
+        m_screenWidth = width;
+        m_screenHeight = height;
+        if (m_view) m_view->setFrameSize(float(width), float(height));
+    };
+    hooks.shake = [this] {
+        ScriptCommand shake;
+        shake.kind = ScriptCommand::Kind::Shake;
+        m_keyShakes.push_back(std::make_unique<ScriptRunner>(std::vector<ScriptCommand>{shake}, this));
+    };
+    hooks.toggleInspector = [this] { m_inspector.toggleShown(); };
+    hooks.turnPage = [this](int step) {
+        deliverTouches();
+        m_inspector.turnPage(step);
+    };
+    hooks.togglePause = [this] { m_inspector.togglePause(); };
+    hooks.stepFrame = [this] { m_inspector.stepFrame(); };
+    m_window = std::make_unique<WindowInput>(this, hooks);
 }
 
 int DesktopPlayer::launch() {
@@ -277,6 +287,7 @@ int DesktopPlayer::launch() {
                              {"kind", kindName(m_book.kind())}});
     Director::getInstance()->setAfterDrawCallback([this] { afterDraw(); });
     LumekoSensor::setZonesShown(m_options.showSensors);
+    m_inspector.setShown(m_options.inspect);
     NativeEntryPoints::provideGLView(m_view.get());
     m_launching = true;
     NativeEntryPoints::initSurface(m_screenWidth, m_screenHeight);
@@ -331,7 +342,7 @@ void DesktopPlayer::frameLoop() {
         const double now = clock.now();
         const double frameStart = now;
         m_trace.setTime(now, frame);
-        if (m_window) pumpWindowEvents();
+        if (!m_options.headless) pumpWindowEvents();
         if (m_quit) break;
 
         const double elapsed = frame == 0 ? 0 : now - previous;
@@ -353,6 +364,7 @@ void DesktopPlayer::frameLoop() {
         if (m_exitRequested || m_quit) break;
 
         NativeEntryPoints::drawFrame();
+        m_inspector.afterFrame();
         // A paused or backgrounded director does not tick the clock; virtual time goes on anyway
         // so that a script's waits end.
         if (clock.isVirtual() && clock.now() <= frameStart) clock.advance(Clock::kVirtualFrameSeconds);
@@ -379,6 +391,8 @@ void DesktopPlayer::pumpWindowEvents() {
 }
 
 void DesktopPlayer::afterDraw() {
+    // Over the finished page, before the frame is shown or read back.
+    m_inspector.drawOverlay();
     // A run may end before its next frame is drawn (exit, --frames): the last picture is kept
     // whenever a screenshot may be asked for.
     if (!m_keepLastFrame && m_pendingShots.empty()) return;
@@ -416,6 +430,7 @@ int DesktopPlayer::finish() {
 }
 
 void DesktopPlayer::tearDown() {
+    m_inspector.forgetTextures();
     if (Director::hasInstance()) {
         Director::getInstance()->setAfterDrawCallback(nullptr);
         // Leaving the scene may still call the host (the page cleans its video, stops sounds).
@@ -549,6 +564,8 @@ void DesktopPlayer::exitBook() {
 void DesktopPlayer::enterBackground() {
     deliverTouches();
     NativeEntryPoints::enterBackground();
+    m_inspector.clock().setInBackground(true);
+    m_inspector.forgetTextures();
     if (!m_contextLost && m_view && m_view->loseContext()) {
         m_contextLost = true;
         note("GL context destroyed (background)");
@@ -569,11 +586,16 @@ void DesktopPlayer::enterForeground() {
         NativeEntryPoints::initSurface(int(frame.width), int(frame.height));
     }
     NativeEntryPoints::enterForeground();
+    m_inspector.clock().setInBackground(false);
 }
 
 void DesktopPlayer::orientationChanged() {
     deliverTouches();
     NativeEntryPoints::orientationChanged();
+}
+
+void DesktopPlayer::pressKey(int key) {
+    if (m_window) m_window->press(key);
 }
 
 void DesktopPlayer::screenshot(const std::string& path) {

@@ -2,6 +2,7 @@
 
 #include "engine/base/RefPtr.h"
 #include "hosts/desktop/ConsoleLog.h"
+#include "hosts/desktop/Inspector.h"
 #include "hosts/desktop/PlayerOptions.h"
 #include "hosts/desktop/ScriptInput.h"
 #include "hosts/desktop/TraceWriter.h"
@@ -57,6 +58,7 @@ class DesktopPlayer : public ScriptInput {
     void enterForeground() override;
     void orientationChanged() override;
     void screenshot(const std::string& path) override;
+    void pressKey(int key) override;
     // Hands the touches queued since the last call to the engine, in order: a run of touches of
     // one kind, each finger once, is one event. The frame loop calls it once a frame before the
     // frame is drawn, and before every other input.
@@ -73,6 +75,8 @@ class DesktopPlayer : public ScriptInput {
     // Opens the trace, makes --out and finds out whether each screenshot can be written.
     bool prepareOutputs(const std::vector<std::string>& shots);
     bool makeView();
+    // The keys' input, a window's and a script's "key" commands alike.
+    void makeKeys();
     void installSinks();
     int launch();
     void frameLoop();
@@ -107,6 +111,8 @@ class DesktopPlayer : public ScriptInput {
     std::unique_ptr<DesktopHostBackend> m_backend;
     std::unique_ptr<WindowInput> m_window;
     VideoView m_video{[this](const std::string& message) { note(message); }};
+    Inspector m_inspector{{[this] { m_video.hostPause(); }, [this] { m_video.hostResume(); }},
+                          [this](const std::string& message) { note(message); }};
     engine::RefPtr<engine::GLView> m_view;
     int m_screenWidth = 1024;
     int m_screenHeight = 768;

@@ -1,5 +1,7 @@
 #include "hosts/desktop/InputScript.h"
 
+#include "hosts/desktop/WindowInput.h"
+
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -9,7 +11,7 @@
 namespace {
 
 // Argument patterns: 'i' touch id, 'n' number, 'd' duration (>= 0), 'c' count (whole, >= 0),
-// 'p' path (the rest of the line).
+// 'p' path (the rest of the line), 'k' a key of the window by its name.
 struct CommandSpec {
     const char* name;
     ScriptCommand::Kind kind;
@@ -34,6 +36,7 @@ constexpr CommandSpec kCommands[] = {
     {"background", ScriptCommand::Kind::Background, ""},
     {"foreground", ScriptCommand::Kind::Foreground, ""},
     {"orientation", ScriptCommand::Kind::Orientation, ""},
+    {"key", ScriptCommand::Kind::Key, "k"},
 };
 
 const CommandSpec* findCommand(const std::string& name) {
@@ -99,7 +102,13 @@ bool parseLine(const std::string& text, int lineNumber, ScriptCommand& command, 
                       " arguments";
             return false;
         }
-        if (*a == 'i') {
+        if (*a == 'k') {
+            command.key = WindowInput::keyNamed(word);
+            if (command.key == 0) {
+                message = "\"" + word + "\" is not a key of the player's window";
+                return false;
+            }
+        } else if (*a == 'i') {
             long long id;
             if (!readWhole(word, id) || id < 0 || id > 1000000) {
                 message = "touch id \"" + word + "\" is not a whole number from 0";

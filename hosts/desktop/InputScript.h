@@ -23,11 +23,13 @@ struct ScriptCommand {
         Background,
         Foreground,
         Orientation,
+        Key, // an SDL key code
     };
 
     Kind kind = Kind::Wait;
     int line = 0;
     int touchId = 0;             // down, move, up, cancel
+    int key = 0;                 // key: the SDL key code
     std::vector<double> numbers; // the numeric arguments after the touch id, in order
     std::string path;            // screenshot
 

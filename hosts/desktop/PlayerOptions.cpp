@@ -28,6 +28,7 @@ enum class Option {
     Out,
     Preview,
     ShowSensors,
+    Inspect,
     Verbose,
     Help
 };
@@ -49,6 +50,7 @@ constexpr OptionSpec kOptions[] = {
     {"--out", Option::Out, true},
     {"--preview", Option::Preview, false},
     {"--show-sensors", Option::ShowSensors, false},
+    {"--inspect", Option::Inspect, false},
     {"--verbose", Option::Verbose, false},
     {"--help", Option::Help, false},
     {"-h", Option::Help, false},
@@ -64,6 +66,9 @@ bool apply(Option option, const std::string& value, PlayerOptions& out, std::str
         return true;
     case Option::ShowSensors:
         out.showSensors = true;
+        return true;
+    case Option::Inspect:
+        out.inspect = true;
         return true;
     case Option::Verbose:
         out.verbose = true;
@@ -127,9 +132,19 @@ constexpr const char* kOptionsHelp =
     "  --storage DIR       the host's external storage path (default: a folder per user)\n"
     "  --preview           start into the live-preview waiting page\n"
     "  --show-sensors      paint the sensor zones (invisible in play)\n"
+    "  --inspect           draw the inspector overlay over the page, into screenshots too (key I\n"
+    "                      in a window): outlines with tags and states, sensors, drag areas,\n"
+    "                      physics bodies and joints, the last triggers offered\n"
     "  --verbose           the host's debug log on standard error too (else in the trace only;\n"
     "                      standard error has the warnings an author must act on)\n"
     "  --help              this text\n";
+
+constexpr const char* kScriptHelp =
+    "script commands (one a line, '#' starts a comment, seconds of virtual time, screen pixels\n"
+    "from the top left):\n"
+    "  wait S, frames N, screenshot PATH, down ID X Y, move ID X Y, up ID X Y, cancel ID, tap X Y,\n"
+    "  drag X1 Y1 X2 Y2 S, shake, tilt X Y Z, blow, first, exit, background, foreground,\n"
+    "  orientation, key NAME (a key of the window by SDL's name: I, PageUp, PageDown, P, ., ...)\n";
 
 constexpr const char* kExitHelp =
     "exit status: 0 a clean run; 1 the book cannot be opened or no page of it can be played;\n"
@@ -202,5 +217,6 @@ bool PlayerOptions::parse(const std::vector<std::string>& args, PlayerOptions& o
 }
 
 std::string PlayerOptions::usage() {
-    return std::string(kOptionsHelp) + "in a window: " + WindowInput::keyHelp() + "\n" + kExitHelp;
+    return std::string(kOptionsHelp) + "in a window: " + WindowInput::keyHelp() + "\n" + kScriptHelp +
+           kExitHelp;
 }

@@ -20,6 +20,7 @@ struct PlayerOptions {
     std::string outDir;
     bool preview = false;
     bool showSensors = false; // paint the sensors' zones, which are invisible in play
+    bool inspect = false;     // start with the inspector's overlay shown
     bool verbose = false;     // the host's debug log on standard error too
     bool help = false;
     std::string book;

@@ -21,4 +21,7 @@ class ScriptInput {
     virtual void orientationChanged() = 0;
     // A PNG of the frame being made, written once it is drawn.
     virtual void screenshot(const std::string& path) = 0;
+    // A key of the window (an SDL key code), as if pressed there: the inspector's keys and the
+    // others (WindowInput says what each does).
+    virtual void pressKey(int key) = 0;
 };

@@ -149,5 +149,8 @@ void ScriptRunner::start(const ScriptCommand& command) {
     case Kind::Orientation:
         m_input->orientationChanged();
         break;
+    case Kind::Key:
+        m_input->pressKey(command.key);
+        break;
     }
 }

@@ -2,6 +2,7 @@
 
 #include "hosts/desktop/ScriptInput.h"
 
+#include <SDL_keyboard.h>
 #include <SDL_touch.h>
 
 namespace {
@@ -9,20 +10,64 @@ namespace {
 constexpr int kMouseId = 0;
 constexpr int kMirrorId = 1;
 
-struct TiltKey {
-    SDL_Keycode key;
-    double x, y, z;
+enum class Command {
+    TiltLeft,
+    TiltRight,
+    TiltUp,
+    TiltDown,
+    Shake,
+    Blow,
+    FirstPage,
+    Background,
+    Foreground,
+    Orientation,
+    Exit,
+    Inspector,
+    PageBack,
+    PageForward,
+    Pause,
+    Step
 };
-// A reading of 1 g towards the screen edge the arrow points at: gravity pulls that way.
-constexpr TiltKey kTiltKeys[] = {
-    {SDLK_LEFT, -1, 0, 0}, {SDLK_RIGHT, 1, 0, 0}, {SDLK_UP, 0, 1, 0}, {SDLK_DOWN, 0, -1, 0}};
+
+struct KeyBinding {
+    SDL_Keycode key;
+    Command command;
+};
+
+constexpr KeyBinding kKeys[] = {
+    {SDLK_LEFT, Command::TiltLeft},   {SDLK_RIGHT, Command::TiltRight},
+    {SDLK_UP, Command::TiltUp},       {SDLK_DOWN, Command::TiltDown},
+    {SDLK_s, Command::Shake},         {SDLK_b, Command::Blow},
+    {SDLK_f, Command::FirstPage},     {SDLK_g, Command::Background},
+    {SDLK_h, Command::Foreground},    {SDLK_o, Command::Orientation},
+    {SDLK_ESCAPE, Command::Exit},     {SDLK_i, Command::Inspector},
+    {SDLK_PAGEUP, Command::PageBack}, {SDLK_PAGEDOWN, Command::PageForward},
+    {SDLK_p, Command::Pause},         {SDLK_PERIOD, Command::Step},
+};
+
+const KeyBinding* bindingOf(SDL_Keycode key) {
+    for (const KeyBinding& binding : kKeys)
+        if (binding.key == key) return &binding;
+    return nullptr;
+}
+
+void call(const std::function<void()>& hook) {
+    if (hook) hook();
+}
 
 } // namespace
 
 const char* WindowInput::keyHelp() {
     return "mouse = finger, Ctrl+drag = pinch (a second finger to the right, mirrored), "
            "S shake, arrows tilt, B blow, F first page, G background, H foreground, "
-           "O orientation change, Esc exit";
+           "O orientation change, I inspector overlay, PgUp/PgDn previous/next page, "
+           "P pause/run the book, . one frame (paused), Esc exit";
+}
+
+SDL_Keycode WindowInput::keyNamed(const std::string& name) {
+    if (name.empty()) return SDLK_UNKNOWN;
+    const SDL_Keycode key = SDL_GetKeyFromName(name.c_str());
+    return bindingOf(key) ? key : SDLK_UNKNOWN;
 }
 
 void WindowInput::handle(const SDL_Event& event, int width, int height) {
@@ -45,7 +90,7 @@ void WindowInput::handle(const SDL_Event& event, int width, int height) {
         finger(event, width, height);
         break;
     case SDL_KEYDOWN:
-        if (!event.key.repeat) key(event.key.keysym);
+        if (!event.key.repeat) press(event.key.keysym.sym);
         break;
     default:
         break;
@@ -110,36 +155,42 @@ void WindowInput::finger(const SDL_Event& event, int width, int height) {
     }
 }
 
-void WindowInput::key(const SDL_Keysym& key) {
-    for (const TiltKey& tilt : kTiltKeys) {
-        if (key.sym == tilt.key) {
-            m_input->accelerate(tilt.x, tilt.y, tilt.z);
-            return;
-        }
-    }
-    switch (key.sym) {
-    case SDLK_s:
-        if (m_hooks.shake) m_hooks.shake();
-        break;
-    case SDLK_b:
-        m_input->blow();
-        break;
-    case SDLK_f:
-        m_input->firstPage();
-        break;
-    case SDLK_g:
-        m_input->enterBackground();
-        break;
-    case SDLK_h:
-        m_input->enterForeground();
-        break;
-    case SDLK_o:
-        m_input->orientationChanged();
-        break;
-    case SDLK_ESCAPE:
-        m_input->exitBook();
-        break;
-    default:
-        break;
+void WindowInput::press(SDL_Keycode key) {
+    const KeyBinding* binding = bindingOf(key);
+    if (!binding) return;
+    // Arrows: a reading of 1 g towards the screen edge the arrow points at: gravity pulls that way.
+    switch (binding->command) {
+    case Command::TiltLeft:
+        return m_input->accelerate(-1, 0, 0);
+    case Command::TiltRight:
+        return m_input->accelerate(1, 0, 0);
+    case Command::TiltUp:
+        return m_input->accelerate(0, 1, 0);
+    case Command::TiltDown:
+        return m_input->accelerate(0, -1, 0);
+    case Command::Shake:
+        return call(m_hooks.shake);
+    case Command::Blow:
+        return m_input->blow();
+    case Command::FirstPage:
+        return m_input->firstPage();
+    case Command::Background:
+        return m_input->enterBackground();
+    case Command::Foreground:
+        return m_input->enterForeground();
+    case Command::Orientation:
+        return m_input->orientationChanged();
+    case Command::Exit:
+        return m_input->exitBook();
+    case Command::Inspector:
+        return call(m_hooks.toggleInspector);
+    case Command::PageBack:
+    case Command::PageForward:
+        if (m_hooks.turnPage) m_hooks.turnPage(binding->command == Command::PageBack ? -1 : 1);
+        return;
+    case Command::Pause:
+        return call(m_hooks.togglePause);
+    case Command::Step:
+        return call(m_hooks.stepFrame);
     }
 }

@@ -20,8 +20,7 @@ using namespace engine;
 
 namespace {
 constexpr float kPi = 3.14159265358979f;
-// Areas are authored top-down against a fixed height, whatever the window's height.
-constexpr float kAreaHeight = 768;
+constexpr float kAreaHeight = SpriteDragger::kAreaHeight;
 constexpr float kNoOvershootYet = std::numeric_limits<float>::max();
 // A glide stops once less than this is left of the way.
 constexpr float kGlideRest = 0.1f;

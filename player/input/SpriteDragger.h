@@ -29,6 +29,8 @@ class SpriteDragger {
     static constexpr int kShootOnRelease = 2;
     static constexpr int kShootOnLeaving = 3;
     static constexpr int kShootPastReach = 4;
+    // Areas are authored top-down against this fixed height, whatever the window's height.
+    static constexpr float kAreaHeight = 768;
 
     explicit SpriteDragger(LumekoSprite& sprite);
 

@@ -1,5 +1,6 @@
 #include "hosts/desktop/InputScript.h"
 
+#include <SDL_keycode.h>
 #include <gtest/gtest.h>
 
 using Kind = ScriptCommand::Kind;
@@ -63,6 +64,9 @@ TEST(InputScript, RejectsBadLinesNamingTheLine) {
         {"drag 0 0 1 1 -0.1", "duration"},
         {"screenshot", "screenshot needs a file path"},
         {"shake now", "unexpected \"now\""},
+        {"key", "key needs 1 arguments"},
+        {"key Q", "\"Q\" is not a key of the player's window"},
+        {"key PageDown PageUp", "unexpected \"PageUp\""},
     };
     for (const Case& c : cases) {
         InputScript script;
@@ -70,6 +74,24 @@ TEST(InputScript, RejectsBadLinesNamingTheLine) {
         EXPECT_FALSE(script.parse(c.text, error)) << c.text;
         EXPECT_NE(error.find(c.expected), std::string::npos) << c.text << " -> " << error;
         EXPECT_TRUE(script.commands().empty()) << c.text;
+    }
+}
+
+TEST(InputScript, KeysAreTheWindowsKeysBySDLsNamesInAnyCase) {
+    struct Case {
+        const char* name;
+        SDL_Keycode key;
+    };
+    const Case cases[] = {{"I", SDLK_i},           {"i", SDLK_i},       {"PageDown", SDLK_PAGEDOWN},
+                          {"pageup", SDLK_PAGEUP}, {"P", SDLK_p},       {".", SDLK_PERIOD},
+                          {"Escape", SDLK_ESCAPE}, {"Left", SDLK_LEFT}, {"S", SDLK_s}};
+    for (const Case& c : cases) {
+        InputScript script;
+        std::string error;
+        ASSERT_TRUE(script.parse(std::string("key ") + c.name, error)) << c.name << ": " << error;
+        ASSERT_EQ(script.commands().size(), 1u);
+        EXPECT_EQ(script.commands()[0].kind, Kind::Key);
+        EXPECT_EQ(script.commands()[0].key, c.key) << c.name;
     }
 }
 

@@ -7,7 +7,7 @@ TEST(PlayerOptions, ReadsEveryOption) {
     std::string error;
     ASSERT_TRUE(PlayerOptions::parse({"--headless", "--size", "800x1280", "--script", "s.txt", "--trace", "-",
                                       "--screenshot", "shot.png", "--frames", "42", "--storage=/tmp/st",
-                                      "--preview", "--show-sensors", "books/sample"},
+                                      "--preview", "--show-sensors", "--inspect", "books/sample"},
                                      o, error))
         << error;
     EXPECT_TRUE(o.headless);
@@ -22,6 +22,7 @@ TEST(PlayerOptions, ReadsEveryOption) {
     EXPECT_EQ(o.storagePath, "/tmp/st");
     EXPECT_TRUE(o.preview);
     EXPECT_TRUE(o.showSensors);
+    EXPECT_TRUE(o.inspect);
     EXPECT_EQ(o.book, "books/sample");
 }
 
@@ -34,6 +35,7 @@ TEST(PlayerOptions, DefaultsWithOnlyABook) {
     EXPECT_EQ(o.screenHeight, 768);
     EXPECT_FALSE(o.frames.has_value());
     EXPECT_FALSE(o.showSensors);
+    EXPECT_FALSE(o.inspect);
     ASSERT_TRUE(PlayerOptions::parse({"--frames", "0", "--", "-odd-name"}, o, error)) << error;
     EXPECT_EQ(*o.frames, 0);
     EXPECT_EQ(o.book, "-odd-name");

@@ -1,6 +1,7 @@
 #include "hosts/desktop/ScriptRunner.h"
 #include "hosts/desktop/ScriptInput.h"
 
+#include <SDL_keyboard.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -33,6 +34,7 @@ class RecordingInput : public ScriptInput {
     void enterForeground() override { add("foreground"); }
     void orientationChanged() override { add("orientation"); }
     void screenshot(const std::string& path) override { add("shot " + path); }
+    void pressKey(int key) override { add(std::string("key ") + SDL_GetKeyName(key)); }
 };
 
 // Runs the script at 60 frames a second until it finishes (or maxFrames); returns the frame count.
@@ -91,11 +93,12 @@ TEST(ScriptRunner, ShakeIsABurstEndingAtRestAndTiltSetsTheRest) {
 TEST(ScriptRunner, ImmediateCommandsRunInOrderInOneFrame) {
     RecordingInput input;
     int frames = play("down 3 1 1\nmove 3 2 2\ncancel 3\nfirst\nbackground\nforeground\norientation\n"
-                      "screenshot a.png\nexit",
+                      "screenshot a.png\nkey PageDown\nkey .\nexit",
                       input);
     EXPECT_EQ(frames, 1);
-    EXPECT_EQ(input.events, (Events{"0:down3@1,1", "0:move3@2,2", "0:cancel3", "0:first", "0:background",
-                                    "0:foreground", "0:orientation", "0:shot a.png", "0:exit"}));
+    EXPECT_EQ(input.events,
+              (Events{"0:down3@1,1", "0:move3@2,2", "0:cancel3", "0:first", "0:background", "0:foreground",
+                      "0:orientation", "0:shot a.png", "0:key PageDown", "0:key .", "0:exit"}));
 }
 
 TEST(ScriptRunner, WaitFollowsRealElapsedTimeInAWindow) {

@@ -48,6 +48,7 @@ class RecordingInput : public ScriptInput {
     void enterForeground() override { add("foreground"); }
     void orientationChanged() override { add("orientation"); }
     void screenshot(const std::string& path) override { add("shot " + path); }
+    void pressKey(int key) override { add(std::string("key ") + SDL_GetKeyName(key)); }
 
     void add(const std::string& what) { events.push_back(what); }
     WindowInput::Hooks hooks() {
@@ -55,6 +56,10 @@ class RecordingInput : public ScriptInput {
         hooks.quit = [this] { add("quit"); };
         hooks.resized = [this](int width, int height) { add("resized " + xy(width, height)); };
         hooks.shake = [this] { add("shake"); };
+        hooks.toggleInspector = [this] { add("inspector"); };
+        hooks.turnPage = [this](int step) { add("page " + std::to_string(step)); };
+        hooks.togglePause = [this] { add("pause"); };
+        hooks.stepFrame = [this] { add("step"); };
         return hooks;
     }
 };
@@ -204,6 +209,11 @@ TEST(WindowInputKeys, EachKeyDoesItsOneThing) {
         {SDLK_h, {"foreground"}},
         {SDLK_o, {"orientation"}},
         {SDLK_ESCAPE, {"exit"}},
+        {SDLK_i, {"inspector"}},
+        {SDLK_PAGEUP, {"page -1"}},
+        {SDLK_PAGEDOWN, {"page 1"}},
+        {SDLK_p, {"pause"}},
+        {SDLK_PERIOD, {"step"}},
         {SDLK_x, {}},
         {SDLK_SPACE, {}},
     };
@@ -217,9 +227,10 @@ TEST(WindowInputKeys, EachKeyDoesItsOneThing) {
     }
 }
 
-TEST_F(WindowInputTest, ShakeWithoutAHookDoesNothing) {
+TEST_F(WindowInputTest, KeysWithoutTheirHooksDoNothing) {
     WindowInput bare(&input, {});
-    bare.handle(keyDown(SDLK_s), kWidth, kHeight);
+    for (SDL_Keycode key : {SDLK_s, SDLK_i, SDLK_PAGEUP, SDLK_PAGEDOWN, SDLK_p, SDLK_PERIOD})
+        bare.handle(keyDown(key), kWidth, kHeight);
     bare.handle(windowEvent(SDL_WINDOWEVENT_SIZE_CHANGED, 10, 10), kWidth, kHeight);
     SDL_Event quit{};
     quit.type = SDL_QUIT;

@@ -321,8 +321,8 @@ TEST_F(PlayerCli, HelpGoesToStandardOutput) {
     ProgramOutput run = runProgram({LUMEKO_PLAYER_BINARY, "--help"});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, "");
-    for (const char* word :
-         {"--headless", "--script", "--out DIR", "--verbose", ".obb", "exit status", "Esc exit"})
+    for (const char* word : {"--headless", "--script", "--out DIR", "--verbose", "--inspect", ".obb",
+                             "exit status", "Esc exit", "I inspector overlay", "PgUp/PgDn"})
         EXPECT_NE(run.out.find(word), std::string::npos) << word;
 }
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 
@@ -125,6 +126,15 @@ double Screenshot::differenceTo(const Screenshot& other, int tolerance) const {
             if (!near(at(x, y), other.at(x, y), tolerance)) ++differing;
         }
     return sampled ? double(differing) / sampled : 0;
+}
+
+int Screenshot::differingPixels(const Screenshot& other) const {
+    if (m_width != other.m_width || m_height != other.m_height) return std::max(m_width * m_height, 1);
+    int differing = 0;
+    for (size_t i = 0; i < m_rgba.size(); i += 4)
+        differing += !std::equal(m_rgba.begin() + long(i), m_rgba.begin() + long(i) + 3,
+                                 other.m_rgba.begin() + long(i));
+    return differing;
 }
 
 bool near(const Rgb& a, const Rgb& b, int tolerance) {

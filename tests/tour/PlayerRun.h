@@ -54,6 +54,8 @@ class Screenshot {
     // Fraction of the sampled pixels (every 8th point each way) that differ from `other` by more
     // than `tolerance` in some channel.
     double differenceTo(const Screenshot& other, int tolerance = 24) const;
+    // Pixels (of all) that differ from `other`'s at all; every pixel when the sizes differ.
+    int differingPixels(const Screenshot& other) const;
 
   private:
     int m_width = 0, m_height = 0;
