@@ -5,8 +5,8 @@
 #include "player/document/NodeProperties.h"
 #include "player/document/PageProperties.h"
 #include "player/document/PhysicsWorldBoundaryProperties.h"
-#include "tools/lumeko-book/JsonWriter.h"
 #include "player/document/TriggerNames.h"
+#include "tools/lumeko-book/JsonWriter.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include "player/document/BookProperties.h"
 #include "player/document/NodeProperties.h"
 #include "player/document/PageProperties.h"
-#include "tools/lumeko-book/JsonWriter.h"
 #include "player/document/TriggerNames.h"
+#include "tools/lumeko-book/JsonWriter.h"
 
 #include <algorithm>
 
