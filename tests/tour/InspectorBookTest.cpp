@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -179,19 +180,32 @@ TEST(InspectorBook, StepsOfAPausedBookAreFramesOfItsPlay) {
 }
 
 // PgDn and PgUp turn page by page at once, through the book's own page turn; the ends say so.
+// More PgDn than the book has pages, so that the last page's is refused however the book grows.
 TEST(InspectorBook, ThePageKeysTurnPageByPageAtOnceAndStopAtTheEnds) {
+    const int downs = 12;
     std::string script = "key PageUp\nframes 1\n";
-    for (int i = 0; i < 7; ++i)
+    for (int i = 0; i < downs; ++i)
         script += "key PageDown\nframes 1\n";
     script += "key PageUp\nframes 1\nkey PageUp\nframes 1\n";
     const BookRun turned("turned", script);
-    EXPECT_EQ(turned.run.pagesShown(), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 5, 4}));
-    EXPECT_EQ(turned.run.transitionKinds(), (std::vector<int>(8, 0))) << "no transition";
-    const std::vector<std::string> notes = turned.notes();
-    ASSERT_FALSE(notes.empty());
-    ASSERT_EQ(notes.size(), 10u);
-    EXPECT_EQ(notes.front(), "no page before this one");
-    EXPECT_EQ(notes[1], "turned to page 1");
-    EXPECT_EQ(notes[7], "no page after this one");
-    EXPECT_EQ(notes.back(), "turned to page 4");
+    const std::vector<int> shown = turned.run.pagesShown();
+    ASSERT_FALSE(shown.empty());
+    const int last = *std::max_element(shown.begin(), shown.end());
+    ASSERT_GE(last, 6);
+    ASSERT_LT(last, downs) << "the script must press PgDn past the last page";
+
+    std::vector<int> pages;
+    std::vector<std::string> expected{"no page before this one"};
+    for (int p = 0; p <= last; ++p)
+        pages.push_back(p);
+    for (int p = 1; p <= last; ++p)
+        expected.push_back("turned to page " + std::to_string(p));
+    expected.insert(expected.end(), downs - last, "no page after this one");
+    for (int p : {last - 1, last - 2}) {
+        pages.push_back(p);
+        expected.push_back("turned to page " + std::to_string(p));
+    }
+    EXPECT_EQ(shown, pages);
+    EXPECT_EQ(turned.run.transitionKinds(), (std::vector<int>(pages.size() - 1, 0))) << "no transition";
+    EXPECT_EQ(turned.notes(), expected);
 }
