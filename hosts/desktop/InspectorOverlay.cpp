@@ -152,8 +152,8 @@ void InspectorOverlay::drawDragAreas(LumekoSprite& sprite, OverlayPicture& out) 
         if (!drag || drag->type != ActionTypeDrag || !isBounded(*drag)) continue;
         if (drag->localState != -1 && drag->localState != sprite.state()) continue;
         const float left = drag->constraintMin.x, right = drag->constraintMax.x;
-        const float top = SpriteDragger::kAreaHeight - drag->constraintMin.y;
-        const float bottom = SpriteDragger::kAreaHeight - drag->constraintMax.y;
+        const float top = SpriteDragger::areaHeight() - drag->constraintMin.y;
+        const float bottom = SpriteDragger::areaHeight() - drag->constraintMax.y;
         const Color4B colour = isMagnet(*drag) ? OverlayColours::kMagnet : OverlayColours::kDragArea;
         const std::vector<Point> box = rectangle(toWorld, left, bottom, right, top);
         out.outline(box, colour);

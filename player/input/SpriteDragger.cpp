@@ -1,6 +1,7 @@
 #include "player/input/SpriteDragger.h"
 
 #include "engine/input/Touch.h"
+#include "engine/scene/Director.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Sprite.h"
 #include "player/book/Book.h"
@@ -20,7 +21,6 @@ using namespace engine;
 
 namespace {
 constexpr float kPi = 3.14159265358979f;
-constexpr float kAreaHeight = SpriteDragger::kAreaHeight;
 constexpr float kNoOvershootYet = std::numeric_limits<float>::max();
 // A glide stops once less than this is left of the way.
 constexpr float kGlideRest = 0.1f;
@@ -54,14 +54,15 @@ DragBox boxAt(Point position, const Node* node) {
 }
 
 DragBounds boundsOf(const ActionProperties& action, const DragBox& box) {
+    const float height = SpriteDragger::areaHeight();
     const Point& lo = action.constraintMin;
     const Point& hi = action.constraintMax;
     DragBounds b;
     b.left = lo.x + box.halfWidth;
     b.right = hi.x - box.halfWidth;
     if (!(box.halfWidth * 2 < hi.x - lo.x)) std::swap(b.left, b.right);
-    b.top = kAreaHeight - lo.y - box.halfHeight;
-    b.bottom = kAreaHeight - hi.y + box.halfHeight;
+    b.top = height - lo.y - box.halfHeight;
+    b.bottom = height - hi.y + box.halfHeight;
     if (!(box.halfHeight * 2 < hi.y - lo.y)) std::swap(b.top, b.bottom);
     return b;
 }
@@ -124,6 +125,10 @@ float glideAxis(float& velocity, float divisor) {
     return step;
 }
 } // namespace
+
+float SpriteDragger::areaHeight() {
+    return Director::getInstance()->getWinSize().height;
+}
 
 SpriteDragger::SpriteDragger(LumekoSprite& sprite) : m_sprite(sprite) {}
 

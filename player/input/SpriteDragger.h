@@ -29,8 +29,10 @@ class SpriteDragger {
     static constexpr int kShootOnRelease = 2;
     static constexpr int kShootOnLeaving = 3;
     static constexpr int kShootPastReach = 4;
-    // Areas are authored top-down against this fixed height, whatever the window's height.
-    static constexpr float kAreaHeight = 768;
+    // Areas are authored top-down, as every other position, so they are turned over with the
+    // window's height: a puzzle's home boxes are measured that way, and a portrait page is 1024
+    // points high.
+    static float areaHeight();
 
     explicit SpriteDragger(LumekoSprite& sprite);
 

@@ -1,5 +1,7 @@
 #include "DragTestSupport.h"
 
+#include "engine/platform/GLView.h"
+#include "engine/scene/Director.h"
 #include "engine/scene/Node.h"
 
 #include <cmath>
@@ -199,4 +201,24 @@ TEST_F(DragTest, WayBackFromSetOverAreaIsGlidedByARestrictedDrag) {
     for (int i = 0; i < 60; ++i)
         dragger().glideStep(1 / 60.0f);
     EXPECT_NEAR(position().x, 125, 0.1);
+}
+
+// Areas are turned over with the window's height, as the rest of the page's positions: in a
+// portrait window of 768 x 1024 the same area holds the centre within y 749..899.
+TEST_F(DragTest, AreaFollowsTheHeightOfAPortraitWindow) {
+    GLView* view = Director::getInstance()->getOpenGLView();
+    const Size design = view->getDesignResolutionSize();
+    const int policy = view->getResolutionPolicy();
+    view->setDesignResolutionSize(768, 1024, kResolutionShowAll);
+    ActionProperties* drag = areaRecord(SpriteDragger::kRestricted, 10);
+    const Point middle(200, 824);
+    sprite->node()->setPosition(middle);
+    Touch* finger = press(middle);
+    dragTo(finger, Point(200, 1000), drag);
+    const Point top = position();
+    dragTo(finger, Point(200, 600), drag);
+    const Point bottom = position();
+    view->setDesignResolutionSize(design.width, design.height, policy);
+    EXPECT_EQ(top, Point(200, 909));
+    EXPECT_EQ(bottom, Point(200, 739));
 }
