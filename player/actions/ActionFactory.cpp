@@ -33,6 +33,8 @@
 #include "player/media/LumekoExitBook.h"
 #include "player/media/LumekoLinkWeb.h"
 #include "player/objects/LumekoSprite.h"
+#include "player/puzzle/PuzzlePieceMotions.h"
+#include "player/puzzle/PuzzleStart.h"
 #include "player/util/LumekoRandom.h"
 #include "player/util/SharedInstance.h"
 
@@ -534,18 +536,18 @@ FiniteTimeAction* ActionFactory::setZdepthActionProperties(LumekoObject* target,
 }
 
 // --- kinds of the puzzle -------------------------------------------------------------------------
-// These build nothing yet; the action then does nothing and the page plays on.
 
-FiniteTimeAction* ActionFactory::bePuzzleActionProperties(LumekoObject*, ActionProperties*) {
-    return nullptr;
+FiniteTimeAction* ActionFactory::bePuzzleActionProperties(LumekoObject* target, ActionProperties* record) {
+    return PuzzleStart::bePuzzleActionProperties(target, record);
 }
 
-FiniteTimeAction* ActionFactory::puzzlePieceAppearWidthActionProperties(LumekoObject*, ActionProperties*) {
-    return nullptr;
+FiniteTimeAction* ActionFactory::puzzlePieceAppearWidthActionProperties(LumekoObject* target,
+                                                                        ActionProperties* record) {
+    return PuzzlePieceMotions::puzzlePieceAppearWidthActionProperties(target, record);
 }
 
-FiniteTimeAction* ActionFactory::actionReturnAppearPosition(LumekoObject*, ActionProperties*) {
-    return nullptr;
+FiniteTimeAction* ActionFactory::actionReturnAppearPosition(LumekoObject* target, ActionProperties* record) {
+    return PuzzlePieceMotions::actionReturnAppearPosition(target, record);
 }
 
 // --- particles ----------------------------------------------------------------------------------

@@ -82,7 +82,8 @@ class ActionFactory : public engine::Ref {
     static engine::FiniteTimeAction* setZdepthActionProperties(LumekoObject* target,
                                                                ActionProperties* record);
 
-    // --- kinds whose builders come later: they build nothing yet --------------------------------
+    // --- the jigsaw puzzle (built by the puzzle) -------------------------------------------------
+    // Starts the puzzle at once; nothing is left to run.
     static engine::FiniteTimeAction* bePuzzleActionProperties(LumekoObject* target, ActionProperties* record);
     static engine::FiniteTimeAction* puzzlePieceAppearWidthActionProperties(LumekoObject* target,
                                                                             ActionProperties* record);

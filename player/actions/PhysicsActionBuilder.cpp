@@ -9,6 +9,7 @@
 #include "player/input/LumekoTouchDispatcher.h"
 #include "player/input/SpriteDragger.h"
 #include "player/objects/LumekoSprite.h"
+#include "player/puzzle/PuzzlePlay.h"
 
 #include <string>
 
@@ -82,5 +83,6 @@ FiniteTimeAction* PhysicsActionBuilder::setZdepthActionProperties(LumekoObject* 
         // Touches find objects in drawing order.
         LumekoTouchDispatcher* dispatcher = LumekoTouchDispatcher::sharedDispatcher();
         if (object->getPage() && dispatcher->getCurrentPage() == object->getPage()) dispatcher->sortTargets();
+        if (record->isPuzzlePiece) PuzzlePlay::piecePlaced(object.get(), record);
     });
 }

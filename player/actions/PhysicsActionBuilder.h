@@ -22,7 +22,8 @@ class PhysicsActionBuilder {
     static engine::FiniteTimeAction* springWithActionProperties(LumekoObject* target,
                                                                 ActionProperties* record);
     // The depth becomes the record's `addZdepthValue` (it replaces the depth); the node is sorted
-    // among its siblings and the page's touch order follows.
+    // among its siblings and the page's touch order follows. A jigsaw piece's placed record then
+    // tells its puzzle.
     static engine::FiniteTimeAction* setZdepthActionProperties(LumekoObject* target,
                                                                ActionProperties* record);
 };

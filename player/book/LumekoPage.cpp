@@ -19,6 +19,7 @@
 #include "player/media/PageOrientationController.h"
 #include "player/media/SoundManager.h"
 #include "player/objects/LumekoSprite.h"
+#include "player/puzzle/PuzzlePlay.h"
 
 #include <box2d/box2d.h>
 
@@ -218,9 +219,8 @@ void LumekoPage::removeObjectWithTag(int tag, int ownerTag) {
         object->stopAllActions();
         // The body goes too: the world would go on moving a node that is gone.
         if (auto* sprite = dynamic_cast<LumekoSprite*>(object.get())) removeBodyFromSprite(sprite);
-        int layer = object->getLayer();
-        if (Node* node = object->node(); node && layer >= 0 && layer < static_cast<int>(m_layers.size()))
-            m_layers[layer]->removeChild(node, true);
+        // From its layer, or from the picture of the object it is a child of.
+        if (Node* node = object->node(); node && node->getParent()) node->removeFromParentAndCleanup(true);
         eraseObject(it->second, object.get());
         eraseObject(m_dragSprites, object.get());
         eraseObject(m_puzzleSprites, object.get());
@@ -311,6 +311,8 @@ void LumekoPage::exitTransitionStarted() {
     if (Accelerometer::getInstance()->getDelegate() == this)
         Accelerometer::getInstance()->setDelegate(nullptr);
     stopObjectActions();
+    for (const RefPtr<LumekoSprite>& source : m_puzzleSprites)
+        PuzzlePlay::puzzlePageWillEnd(source.get());
     // The page's own actions too: a page that is left runs nothing.
     stopAllActions();
     m_sensors.clear();

@@ -13,6 +13,8 @@
 #include "player/document/ActionList.h"
 #include "player/document/ActionProperties.h"
 #include "player/input/SpriteDragger.h"
+#include "player/puzzle/PuzzlePlay.h"
+#include "player/puzzle/SpritePuzzleState.h"
 
 #include <algorithm>
 #include <cmath>
@@ -307,8 +309,25 @@ void LumekoSprite::deleteTouchId(Touch* touch) {
     activateActionsWithInfo(TriggerLastTouchReleased, nullptr);
     dragger().freezeOnRelease = false;
     ActionProperties* drag = getRuningSpecificActionProperties(ActionTypeDrag);
-    if (!drag || isGlidingGently(drag)) return;
+    // A sprite caught by its area arrives there; it was not let go away from it, even when it
+    // stands exactly where the glide would bring it.
+    if (!drag || isGlidingGently(drag) || dragger().stateChangePending) return;
     activateActionsWithInfo(TriggerDroppedWithoutGlide, nullptr);
+}
+
+// --- jigsaw puzzle -------------------------------------------------------------------------------
+
+SpritePuzzleState& LumekoSprite::puzzleState() {
+    if (!m_puzzle) m_puzzle = std::make_unique<SpritePuzzleState>();
+    return *m_puzzle;
+}
+
+void LumekoSprite::deleteAllPuzzlePiece() {
+    PuzzlePlay::deleteAllPuzzlePiece(this);
+}
+
+void LumekoSprite::setPuzzlePieceDisplayFrame(int frame) {
+    PuzzlePlay::setPuzzlePieceDisplayFrame(this, frame);
 }
 
 void LumekoSprite::activateSensorActionWithInfo(int trigger, int sensorTag) {

@@ -17,6 +17,7 @@ class b2Body;
 class ActionList;
 class LumekoAction;
 class SpriteDragger;
+struct SpritePuzzleState;
 
 // The page object with a picture: image and animated sprites and texts (a text's label is its
 // picture). It answers whether a touch hits it (optionally pixel-exact against the transparent
@@ -116,6 +117,16 @@ class LumekoSprite : public LumekoObject {
     // (51 entered, 52 left). Otherwise nothing changes.
     void activateSensorActionWithInfo(int trigger, int sensorTag);
 
+    // --- jigsaw puzzle ---------------------------------------------------------------------------
+    // The puzzle fields, made on first use (a source, a piece or a shadow of a puzzle).
+    SpritePuzzleState& puzzleState();
+    // Null while the sprite took no part in a puzzle.
+    SpritePuzzleState* existingPuzzleState() const { return m_puzzle.get(); }
+    // Removes the puzzle cut from this sprite: pieces, shadows and outline hints.
+    void deleteAllPuzzlePiece();
+    // Shows animation frame `frame` on every piece cut from this sprite that has it.
+    void setPuzzlePieceDisplayFrame(int frame);
+
   private:
     void bringMovesToFront();
     void setOverAreasOfRunnableDrags();
@@ -143,4 +154,5 @@ class LumekoSprite : public LumekoObject {
     int m_rows = 0;
     std::unique_ptr<SpriteDragger> m_dragger;
     b2Body* m_body = nullptr;
+    std::unique_ptr<SpritePuzzleState> m_puzzle;
 };

@@ -15,6 +15,7 @@
 #include "player/media/PageOrientationController.h"
 #include "player/objects/LumekoSensor.h"
 #include "player/objects/LumekoSprite.h"
+#include "player/puzzle/PuzzlePieceFactory.h"
 
 #include <algorithm>
 #include <cmath>
@@ -44,10 +45,11 @@ bool NodeFactory::sensibleSheetGrid(const NodeProperties& record, int pixelsWide
     return false;
 }
 
-LumekoObject* NodeFactory::nodeWithProperties(LumekoPage* page, NodeProperties* record, SpriteFrame* frame) {
+LumekoObject* NodeFactory::nodeWithProperties(LumekoPage* page, NodeProperties* record, SpriteFrame* frame,
+                                              const PPI& ppi) {
     if (!record) return nullptr;
     try {
-        return nodeOfKind(page, record, frame);
+        return nodeOfKind(page, record, frame, ppi);
     } catch (const std::bad_alloc&) {
         // What was made so far is autoreleased and goes with the frame; the page goes on without it.
         printDebugLogJNI("NodeFactory",
@@ -56,11 +58,12 @@ LumekoObject* NodeFactory::nodeWithProperties(LumekoPage* page, NodeProperties* 
     }
 }
 
-LumekoObject* NodeFactory::nodeOfKind(LumekoPage* page, NodeProperties* record, SpriteFrame* frame) {
+LumekoObject* NodeFactory::nodeOfKind(LumekoPage* page, NodeProperties* record, SpriteFrame* frame,
+                                      const PPI& ppi) {
     if (record->canvasSubtype == 1 || record->canvasSubtype == 2) record->type = NodeTypeCanvas;
     switch (record->type) {
     case NodeTypeImage:
-        return spriteWithProperties(page, *record, frame);
+        return spriteWithProperties(page, *record, frame, ppi);
     case NodeTypeAnimatedSprite:
         return animatedSpriteWithProperties(page, *record);
     case NodeTypeText:
@@ -113,15 +116,14 @@ void NodeFactory::setUpSprite(LumekoSprite* sprite, Sprite* node, LumekoPage* pa
 }
 
 LumekoSprite* NodeFactory::spriteWithProperties(LumekoPage* page, const NodeProperties& record,
-                                                SpriteFrame* frame) {
+                                                SpriteFrame* frame, const PPI& ppi) {
     LumekoSprite* sprite = LumekoSprite::create();
     Sprite* node = nullptr;
+    const bool piece = !record.filePath.get() && frame;
     if (record.filePath.get()) {
         node = getSpriteWithFileName(record.filePath);
-    } else if (frame) {
-        // A puzzle piece or its shadow: the puzzle fills in the rest of this branch.
-        node = Sprite::createWithSpriteFrame(frame);
-        sprite->setPixelHitTest(true);
+    } else if (piece) {
+        node = PuzzlePieceFactory::piecePicture(sprite, page, record, frame, ppi);
     }
     if (!node) {
         printDebugLogJNI("NodeFactory", (std::string("!! Warning - not found sprite from file name : ") +
@@ -132,6 +134,7 @@ LumekoSprite* NodeFactory::spriteWithProperties(LumekoPage* page, const NodeProp
     sprite->setFileName(record.filePath);
     node->setTag(record.tag);
     setUpSprite(sprite, node, page, record);
+    if (piece) PuzzlePieceFactory::finishPiece(sprite);
     return sprite;
 }
 

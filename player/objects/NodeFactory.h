@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/base/Types.h"
+#include "player/puzzle/PPI.h"
 
 #include <vector>
 
@@ -23,15 +24,16 @@ class NodeProperties;
 class NodeFactory {
   public:
     // Null when the element is left out (missing picture, unknown kind, memory run out); the reason
-    // is logged.
+    // is logged. A frame and a piece description make a jigsaw piece or shadow of an element
+    // without a file.
     static LumekoObject* nodeWithProperties(LumekoPage* page, NodeProperties* record,
-                                            engine::SpriteFrame* frame);
+                                            engine::SpriteFrame* frame, const PPI& ppi = PPI());
 
     // An image; null (with "!! Warning - not found sprite from file name : " and the name) when the
     // picture cannot be found or decoded. A record without a file is a puzzle piece made from
-    // `frame`.
+    // `frame` and `ppi`.
     static LumekoSprite* spriteWithProperties(LumekoPage* page, const NodeProperties& record,
-                                              engine::SpriteFrame* frame);
+                                              engine::SpriteFrame* frame, const PPI& ppi = PPI());
     // A sprite sheet showing its first frame, or a single picture when it has no columns or a
     // grid that makes no sense (logged).
     static LumekoSprite* animatedSpriteWithProperties(LumekoPage* page, const NodeProperties& record);
@@ -69,5 +71,6 @@ class NodeFactory {
     static void setUpSprite(LumekoSprite* sprite, engine::Sprite* node, LumekoPage* page,
                             const NodeProperties& record);
     // The dispatch on the element's kind behind nodeWithProperties.
-    static LumekoObject* nodeOfKind(LumekoPage* page, NodeProperties* record, engine::SpriteFrame* frame);
+    static LumekoObject* nodeOfKind(LumekoPage* page, NodeProperties* record, engine::SpriteFrame* frame,
+                                    const PPI& ppi);
 };

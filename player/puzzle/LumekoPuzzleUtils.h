@@ -1,18 +1,46 @@
 #pragma once
 
 #include "engine/base/RefPtr.h"
+#include "engine/base/Types.h"
 #include "player/puzzle/BuiltinPictureTexts.h"
+#include "player/puzzle/PPI.h"
+
+#include <vector>
 
 namespace engine {
 class Sprite;
+class SpriteFrame;
 class Texture2D;
 } // namespace engine
 
-// The jigsaw puzzle's class operations. Its only state is the built-in pictures, decoded once
-// into engine sprites that live as long as the player (their textures come back by themselves
-// after the GL context is lost). GL thread only.
+class ActionProperties;
+class LumekoRenderTexture;
+
+// The jigsaw puzzle's class operations: the random choice of knobs so that neighbours fit, the
+// composition of one piece picture off-screen from the source picture and the edge pictures, and
+// the built-in pictures. Its only state is the built-in pictures, decoded once into engine sprites
+// that live as long as the player (their textures come back by themselves after the GL context is
+// lost). GL thread only.
 class LumekoPuzzleUtils {
   public:
+    // The piece of cell `index`: its left and top edges answer the right and bottom edges of the
+    // pieces already cut (`cut` holds them by cell, in increasing order), its right and bottom
+    // edges are drawn from the shared random generator (even: knob out), the picture's borders
+    // are straight. Draws up to two random numbers.
+    static PPI createRandomPPI(const std::vector<PPI>& cut, const ActionProperties& puzzle, int index);
+
+    // The piece picture of the frame (two cells by two, the cell in the middle): the picture
+    // within the piece's silhouette, knobs included, with its outline on top; only the outline
+    // for `outlineOnly`. Null (logged) when the target cannot be made. The texture holds colours
+    // multiplied by their alpha and is sampled smoothly.
+    static LumekoRenderTexture* getPuzzlePieceTexture(engine::SpriteFrame* frame, const PPI& ppi);
+    // Draws the four edges of the piece, one picture each, into the target being drawn into.
+    static void visitPuzzlePieceMask(engine::Size size, engine::Sprite* knobOut, engine::Sprite* knobIn,
+                                     engine::Sprite* straight, const PPI& ppi);
+
+    // A burst on a placed piece, as the piece script makes it (the caller owns it).
+    static ActionProperties* createParticleAction(const ActionProperties& puzzle, int variant);
+
     // Decodes the built-in pictures the first time it is called; later calls do nothing. A picture
     // that does not decode is logged and stays missing (its lookups answer null).
     static void setImage();

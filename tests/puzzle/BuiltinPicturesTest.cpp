@@ -4,7 +4,6 @@
 // point-symmetric; knobs have the proportions of their style; outlines follow the same profile;
 // the particle textures show something on a clear background. Then the lookups the puzzle and the
 // particles use.
-#include "tests/support/OffscreenDirector.h"
 
 #include "engine/platform/Image.h"
 #include "engine/scene/Sprite.h"
@@ -21,7 +20,7 @@
 
 namespace {
 
-[[maybe_unused]] ::testing::Environment* const g_environment = addOffscreenDirector(false);
+// The program's offscreen director is registered by the puzzle tests' support (one a program).
 
 using engine::Image;
 using engine::RefPtr;
