@@ -35,6 +35,12 @@ void paintLine(Renderer* renderer, const OverlayPicture::Line& line) {
     paintFill(renderer, around, line.colour);
 }
 
+// Boxes that share more than an edge.
+bool overlap(const Rect& a, const Rect& b) {
+    return a.getMinX() < b.getMaxX() && b.getMinX() < a.getMaxX() && a.getMinY() < b.getMaxY() &&
+           b.getMinY() < a.getMaxY();
+}
+
 } // namespace
 
 OverlayPainter::OverlayPainter() = default;
@@ -52,6 +58,59 @@ LabelTTF* OverlayPainter::labelFor(const std::string& text) {
     return found->second.label.get();
 }
 
+OverlayPainter::PlacedText OverlayPainter::place(const OverlayPicture::Text& text, const Rect& area,
+                                                 const std::vector<PlacedText>& placed, bool slides) {
+    PlacedText out{&text, {}, Rect()};
+    float width = 2 * kTextPadding;
+    for (const OverlayPicture::Span& span : text.spans) {
+        LabelTTF* label = span.text.empty() ? nullptr : labelFor(span.text);
+        out.labels.push_back(label);
+        if (label) width += label->getContentSize().width;
+    }
+    const float height = OverlayPicture::kTextHeight;
+    float x = text.at.x, y = text.at.y;
+    if (text.corner == OverlayPicture::Corner::TopRight) x -= width;
+    if (text.corner != OverlayPicture::Corner::BottomLeft) y -= height;
+    // Inside the window, on whole points so that the letters stay sharp.
+    const float left = area.origin.x, bottom = area.origin.y;
+    auto inside = [&](float wantedY) {
+        return Rect(
+            std::round(std::clamp(x, left, std::max(left, left + area.size.width - width))),
+            std::round(std::clamp(wantedY, bottom, std::max(bottom, bottom + area.size.height - height))),
+            width, height);
+    };
+    out.box = inside(y);
+    auto covers = [&](const Rect& box) {
+        return std::any_of(placed.begin(), placed.end(),
+                           [&](const PlacedText& other) { return overlap(other.box, box); });
+    };
+    for (int slide = 1; slides && slide <= kMostSlides && covers(out.box); ++slide) {
+        const Rect lower = inside(y - slide * height);
+        if (lower.origin.y == out.box.origin.y) break; // at the bottom of the window
+        out.box = lower;
+    }
+    return out;
+}
+
+void OverlayPainter::paintText(Renderer* renderer, const PlacedText& placed) {
+    const Rect& box = placed.box;
+    const float x = box.origin.x, y = box.origin.y, width = box.size.width, height = box.size.height;
+    const Point ground[4] = {Point(x, y), Point(x + width, y), Point(x + width, y + height),
+                             Point(x, y + height)};
+    paintFill(renderer, ground, Color4B(0, 0, 0, placed.text->groundAlpha));
+    float penX = x + kTextPadding;
+    for (size_t i = 0; i < placed.labels.size(); ++i) {
+        LabelTTF* label = placed.labels[i];
+        if (!label) continue;
+        const Color4B c = placed.text->spans[i].colour;
+        label->setColor(Color3B(c.r, c.g, c.b));
+        label->setOpacity(c.a);
+        label->setPosition(Point(penX, std::round(y + height / 2)));
+        label->visit(renderer, AffineTransform::identity());
+        penX += label->getContentSize().width;
+    }
+}
+
 void OverlayPainter::paint(const OverlayPicture& picture, Renderer* renderer, const Rect& area) {
     if (!renderer) return;
     ++m_frame;
@@ -60,37 +119,15 @@ void OverlayPainter::paint(const OverlayPicture& picture, Renderer* renderer, co
     for (const OverlayPicture::Line& line : picture.lines())
         paintLine(renderer, line);
 
-    for (const OverlayPicture::Text& text : picture.texts()) {
-        std::vector<LabelTTF*> labels;
-        float width = 2 * kTextPadding;
-        for (const OverlayPicture::Span& span : text.spans) {
-            LabelTTF* label = span.text.empty() ? nullptr : labelFor(span.text);
-            labels.push_back(label);
-            if (label) width += label->getContentSize().width;
-        }
-        const float height = OverlayPicture::kTextHeight;
-        float x = text.at.x, y = text.at.y;
-        if (text.corner == OverlayPicture::Corner::TopRight) x -= width;
-        if (text.corner != OverlayPicture::Corner::BottomLeft) y -= height;
-        // Inside the window, on whole points so that the letters stay sharp.
-        const float left = area.origin.x, bottom = area.origin.y;
-        x = std::round(std::clamp(x, left, std::max(left, left + area.size.width - width)));
-        y = std::round(std::clamp(y, bottom, std::max(bottom, bottom + area.size.height - height)));
-        const Point ground[4] = {Point(x, y), Point(x + width, y), Point(x + width, y + height),
-                                 Point(x, y + height)};
-        paintFill(renderer, ground, Color4B(0, 0, 0, text.groundAlpha));
-        float penX = x + kTextPadding;
-        for (size_t i = 0; i < labels.size(); ++i) {
-            LabelTTF* label = labels[i];
-            if (!label) continue;
-            const Color4B c = text.spans[i].colour;
-            label->setColor(Color3B(c.r, c.g, c.b));
-            label->setOpacity(c.a);
-            label->setPosition(Point(penX, std::round(y + height / 2)));
-            label->visit(renderer, AffineTransform::identity());
-            penX += label->getContentSize().width;
-        }
-    }
+    // The panel's lines stand where they are asked to; a label that would cover a text already
+    // placed slides down line by line (into its object) until it is clear.
+    std::vector<PlacedText> placed;
+    for (const bool fixedPass : {true, false})
+        for (const OverlayPicture::Text& text : picture.texts())
+            if ((text.corner != OverlayPicture::Corner::BottomLeft) == fixedPass)
+                placed.push_back(place(text, area, placed, !fixedPass));
+    for (const PlacedText& text : placed)
+        paintText(renderer, text);
     renderer->flush();
     dropUnused();
 }

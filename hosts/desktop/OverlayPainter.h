@@ -2,15 +2,16 @@
 
 #include "engine/base/RefPtr.h"
 #include "engine/base/Types.h"
+#include "hosts/desktop/OverlayPicture.h"
 
 #include <map>
 #include <string>
+#include <vector>
 
 namespace engine {
 class LabelTTF;
 class Renderer;
 } // namespace engine
-class OverlayPicture;
 
 // Draws an overlay picture with the engine's renderer over whatever was drawn before, in one pass:
 // fills, then lines, then the text boxes, each kept inside the window. Texts are drawn in one
@@ -33,6 +34,19 @@ class OverlayPainter {
     void forgetTexts();
 
   private:
+    // A text box where it is drawn, with the labels of its spans (null for an empty span).
+    struct PlacedText {
+        const OverlayPicture::Text* text;
+        std::vector<engine::LabelTTF*> labels;
+        engine::Rect box;
+    };
+    // Lines a label slides down at most to clear the texts placed before it.
+    static constexpr int kMostSlides = 4;
+
+    PlacedText place(const OverlayPicture::Text& text, const engine::Rect& area,
+                     const std::vector<PlacedText>& placed, bool slides);
+    static void paintText(engine::Renderer* renderer, const PlacedText& placed);
+
     struct CachedLabel {
         engine::RefPtr<engine::LabelTTF> label;
         unsigned lastFrame = 0;

@@ -133,8 +133,8 @@ constexpr const char* kOptionsHelp =
     "  --preview           start into the live-preview waiting page\n"
     "  --show-sensors      paint the sensor zones (invisible in play)\n"
     "  --inspect           draw the inspector overlay over the page, into screenshots too (key I\n"
-    "                      in a window): outlines with tags and states, sensors, drag areas,\n"
-    "                      physics bodies and joints, the last triggers offered\n"
+    "                      in a window): outlines with tags and states, sensor zones, drag areas\n"
+    "                      and magnets, physics bodies and joints, the last triggers offered\n"
     "  --verbose           the host's debug log on standard error too (else in the trace only;\n"
     "                      standard error has the warnings an author must act on)\n"
     "  --help              this text\n";

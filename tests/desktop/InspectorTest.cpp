@@ -357,6 +357,42 @@ TEST_F(InspectorFixture, PaintingTheOverlayLeavesTheNextFramesPixelsAsTheyWere) 
         << "a frame drawn after the overlay is the page's own, to the bit";
 }
 
+// Labels of objects that start at one point (a page-sized background and the title on it) would
+// hide each other: a label slides down line by line until it covers no text placed before it, and
+// the panel's lines, which keep their places, are placed before every label.
+TEST_F(InspectorFixture, ALabelThatWouldCoverAnotherTextSlidesDownBelowIt) {
+    Scene* scene = Scene::create();
+    scene->addChild(LayerColor::create(Color4B(40, 120, 200, 255)));
+    Director* director = Director::getInstance();
+    director->runWithScene(scene);
+
+    OverlayPicture overlay;
+    overlay.text("#1 s1", OverlayColours::kObject, Point(100, 400));
+    overlay.text("#2 s1", OverlayColours::kObject, Point(110, 400));
+    overlay.text("#3 s1 at the top right", OverlayColours::kObject, Point(1000, 750));
+    overlay.text("the panel's line", OverlayColours::kText, Point(1024, 768), Corner::TopRight);
+    RefPtr<Image> painted;
+    director->setAfterDrawCallback([&] {
+        painter.paint(overlay, director->getRenderer(), Rect(0, 0, 1024, 768));
+        painted = ScreenCapture::captureFrame();
+    });
+    director->drawScene();
+    director->setAfterDrawCallback(nullptr);
+    ASSERT_TRUE(painted);
+
+    // World points (y up) to the capture's rows (from the top).
+    auto dark = [&](float x, float y) {
+        const Color4B c = painted->getPixel(int(x), int(768 - y));
+        return c.r + c.g + c.b < 3 * 80;
+    };
+    const float line = OverlayPicture::kTextHeight;
+    EXPECT_TRUE(dark(105, 400 + line / 2)) << "the first label where it was asked";
+    EXPECT_TRUE(dark(115, 400 - line / 2)) << "the second a line below it";
+    EXPECT_FALSE(dark(115, 400 - line * 1.5f)) << "and no further";
+    EXPECT_TRUE(dark(1020, 768 - line / 2)) << "the panel's line in its corner";
+    EXPECT_TRUE(dark(1020, 768 - line * 1.5f)) << "the label that met it below it";
+}
+
 TEST_F(InspectorFixture, ThePausedBookHoldsStillStepsOneFrameAndStaysPausedOverTheBackground) {
     Scene* scene = Scene::create();
     int ticks = 0;
