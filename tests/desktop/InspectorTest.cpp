@@ -117,6 +117,19 @@ class InspectorFixture : public ::testing::Test {
         return {Point(left, bottom), Point(right, bottom), Point(right, top), Point(left, top)};
     }
 
+    // One frame of the scene on the stage with the overlay painted over it, as captured.
+    RefPtr<Image> drawWith(const OverlayPicture& overlay) {
+        Director* director = Director::getInstance();
+        RefPtr<Image> painted;
+        director->setAfterDrawCallback([&] {
+            painter.paint(overlay, director->getRenderer(), Rect(0, 0, 1024, 768));
+            painted = ScreenCapture::captureFrame();
+        });
+        director->drawScene();
+        director->setAfterDrawCallback(nullptr);
+        return painted;
+    }
+
     RecordingHostBackend host;
     RefPtr<GLView> view;
     RefPtr<LumekoPage> page;
@@ -330,13 +343,7 @@ TEST_F(InspectorFixture, PaintingTheOverlayLeavesTheNextFramesPixelsAsTheyWere) 
     overlay.outline(box(412, 334, 612, 434), OverlayColours::kObject);
     overlay.text("#1 s1", OverlayColours::kObject, Point(412, 434));
     overlay.text("at the edge", OverlayColours::kText, Point(1024, 768), Corner::TopRight);
-    RefPtr<Image> painted;
-    director->setAfterDrawCallback([&] {
-        painter.paint(overlay, director->getRenderer(), Rect(0, 0, 1024, 768));
-        painted = ScreenCapture::captureFrame();
-    });
-    director->drawScene();
-    director->setAfterDrawCallback(nullptr);
+    RefPtr<Image> painted = drawWith(overlay);
     director->drawScene();
     RefPtr<Image> after = ScreenCapture::captureFrame();
     ASSERT_TRUE(before && painted && after);
@@ -363,21 +370,14 @@ TEST_F(InspectorFixture, PaintingTheOverlayLeavesTheNextFramesPixelsAsTheyWere) 
 TEST_F(InspectorFixture, ALabelThatWouldCoverAnotherTextSlidesDownBelowIt) {
     Scene* scene = Scene::create();
     scene->addChild(LayerColor::create(Color4B(40, 120, 200, 255)));
-    Director* director = Director::getInstance();
-    director->runWithScene(scene);
+    Director::getInstance()->runWithScene(scene);
 
     OverlayPicture overlay;
     overlay.text("#1 s1", OverlayColours::kObject, Point(100, 400));
     overlay.text("#2 s1", OverlayColours::kObject, Point(110, 400));
     overlay.text("#3 s1 at the top right", OverlayColours::kObject, Point(1000, 750));
     overlay.text("the panel's line", OverlayColours::kText, Point(1024, 768), Corner::TopRight);
-    RefPtr<Image> painted;
-    director->setAfterDrawCallback([&] {
-        painter.paint(overlay, director->getRenderer(), Rect(0, 0, 1024, 768));
-        painted = ScreenCapture::captureFrame();
-    });
-    director->drawScene();
-    director->setAfterDrawCallback(nullptr);
+    RefPtr<Image> painted = drawWith(overlay);
     ASSERT_TRUE(painted);
 
     // World points (y up) to the capture's rows (from the top).
