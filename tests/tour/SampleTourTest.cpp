@@ -61,14 +61,14 @@ int countColour(const Screenshot& s, const Rgb& colour, int tolerance = 30) {
 void checkPlaysFromTheFirstPageToTheLastAndBack(const Tour& tour) {
     ASSERT_EQ(tour.run.status, 0) << tour.run.err;
     EXPECT_TRUE(tour.run.traceValid);
-    const std::vector<int> pages = {0, 1, 2, 3, 4, 5, 6, 7, 8, 7, 6, 5, 0,
-                                    1, 0, 1, 2, 3, 4, 3, 2, 1, 0, 1, 2, 0};
+    const std::vector<int> pages = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 8, 7, 6, 5,
+                                    0, 1, 0, 1, 2, 3, 4, 3, 2, 1, 0, 1, 2, 0};
     EXPECT_EQ(tour.run.pagesShown(), pages);
     // Page curl out and back, slide-in, radial wipe, split columns, roto-zoom, slide in from the
     // bottom, on to the painting page and the scratch card and back, in from the top, then the
     // returns.
-    const std::vector<int> kinds = {23, 6,  17, 19, 21, 8,  6,  10, 2,  2,  7, 23, 23,
-                                    10, 23, 6,  17, 19, 22, 16, 14, 13, 23, 6, 1};
+    const std::vector<int> kinds = {23, 6,  17, 19, 21, 8,  6,  10, 4,  20, 2,  2, 7, 23,
+                                    23, 10, 23, 6,  17, 19, 22, 16, 14, 13, 23, 6, 1};
     EXPECT_EQ(tour.run.transitionKinds(), kinds);
     ASSERT_FALSE(tour.run.events("host").empty());
     EXPECT_EQ((*tour.run.events("host").back())["name"].text, "exit");
@@ -340,6 +340,55 @@ void checkScratchCardShowsTheSunWhereScratched(const Tour& tour) {
         EXPECT_TRUE(near(scratched.at(512, y), silver, 8)) << y << ": " << describe(scratched.at(512, y));
 }
 
+// How many sampled points (every other point each way) of the box differ from the same points of
+// `before` by more than `tolerance` in some channel.
+int changedInBox(const Screenshot& after, const Screenshot& before, int x0, int y0, int x1, int y1,
+                 int tolerance = 40) {
+    int n = 0;
+    for (int y = y0; y <= y1; y += 2)
+        for (int x = x0; x <= x1; x += 2)
+            n += !near(after.at(x, y), before.at(x, y), tolerance);
+    return n;
+}
+
+// Changed points at a distance from `centre` in from..to.
+int changedInRing(const Screenshot& after, const Screenshot& before, int cx, int cy, int from, int to) {
+    int n = 0;
+    for (int y = cy - to; y <= cy + to; y += 2) {
+        for (int x = cx - to; x <= cx + to; x += 2) {
+            const int d2 = (x - cx) * (x - cx) + (y - cy) * (y - cy);
+            if (d2 >= from * from && d2 <= to * to) n += !near(after.at(x, y), before.at(x, y), 40);
+        }
+    }
+    return n;
+}
+
+void checkParticlesBurstAtTheTouchAndTheAnchor(const Tour& tour) {
+    EXPECT_EQ(tour.run.actions(903, "start", 60).size(), 2u) << "two taps on the star, two bursts";
+    EXPECT_EQ(tour.run.actions(904, "start", 60).size(), 1u);
+    EXPECT_EQ(tour.run.actions(905, "start", 60).size(), 1u);
+    const Screenshot page = tour.shot("17k-page9");
+    // Two bursts of sparks, each spread about where its tap lifted (165, 335, then 295, 425 a
+    // fifth of a second later), and nothing far from the star.
+    const Screenshot sparks = tour.shot("17l-two-bursts");
+    EXPECT_GT(changedInBox(sparks, page, 100, 290, 150, 380), 20) << "the first burst, at the left arm";
+    EXPECT_GT(changedInBox(sparks, page, 265, 440, 325, 470), 20) << "the second, at the lower right";
+    EXPECT_EQ(changedInBox(sparks, page, 330, 290, 400, 340), 0) << "neither reaches right of the arm";
+    EXPECT_EQ(changedInBox(sparks, page, 600, 400, 760, 560), 0);
+    // Touched on its left, the cloud rains from its bottom middle (520, 275): below its middle,
+    // not below its left end.
+    const Screenshot rain = tour.shot("17m-rain");
+    EXPECT_GT(changedInBox(rain, page, 460, 290, 580, 420), 30);
+    EXPECT_EQ(changedInBox(rain, page, 300, 290, 420, 420), 0);
+    EXPECT_EQ(changedInBox(rain, page, 430, 60, 610, 160), 0) << "nothing above the cloud";
+    // The sun is placed at half size and its burst says "to" 2: the ring of stars is drawn at
+    // full size. 0.4 s in, its radius is about 10 + 120 x 0.4 / 1.2 = 50 points (25 at half size,
+    // 100 at double size).
+    const Screenshot ring = tour.shot("17n-ring");
+    EXPECT_GT(changedInRing(ring, page, 820, 330, 50, 64), 40) << "beyond the sun's rays";
+    EXPECT_EQ(changedInRing(ring, page, 820, 330, 80, 120), 0);
+}
+
 } // namespace
 
 // One run of the whole tour (it takes a while), checked page by page.
@@ -403,6 +452,10 @@ TEST(SampleTour, PlaysThroughTheWholeBook) {
     {
         SCOPED_TRACE("ScratchCardShowsTheSunWhereScratched");
         checkScratchCardShowsTheSunWhereScratched(tour);
+    }
+    {
+        SCOPED_TRACE("ParticlesBurstAtTheTouchAndTheAnchor");
+        checkParticlesBurstAtTheTouchAndTheAnchor(tour);
     }
     if (!::testing::Test::HasFailure()) fs::remove_all(tour.dir);
 }
