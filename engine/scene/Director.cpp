@@ -258,9 +258,11 @@ void Director::drawScene() {
         m_nextDeltaTimeZero = false;
     }
     if (!m_paused) {
+        m_sceneTime += m_deltaTime;
         m_scheduler->update(m_deltaTime);
     } else if (m_pausedSteps > 0) {
         --m_pausedSteps;
+        m_sceneTime += static_cast<float>(m_intervalBeforePause);
         m_scheduler->update(static_cast<float>(m_intervalBeforePause));
     }
 

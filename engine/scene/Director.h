@@ -105,6 +105,9 @@ class Director {
 
     unsigned getTotalFrames() const { return m_totalFrames; }
     float getDeltaTime() const { return m_deltaTime; }
+    // Seconds the scene's callbacks and actions were moved on by, in all: it stands still while
+    // paused and moves by a frame with each step.
+    double getSceneTime() const { return m_sceneTime; }
     unsigned getLastFrameDrawCalls() const { return m_lastDrawCalls; }
 
     // Called after each frame is drawn, before it is presented (screenshots read it back then).
@@ -141,6 +144,7 @@ class Director {
     Color4F m_clearColor{0, 0, 0, 1};
     unsigned m_totalFrames = 0;
     float m_deltaTime = 0;
+    double m_sceneTime = 0;
     unsigned m_lastDrawCalls = 0;
     std::function<void()> m_afterDraw;
 };

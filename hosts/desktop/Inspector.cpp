@@ -1,6 +1,5 @@
 #include "hosts/desktop/Inspector.h"
 
-#include "engine/platform/Clock.h"
 #include "engine/scene/Director.h"
 #include "hosts/desktop/InspectorOverlay.h"
 #include "hosts/desktop/PageStepper.h"
@@ -44,6 +43,10 @@ std::string text(const std::vector<TraceHook::Field>& fields, const char* key) {
 Inspector::Inspector(BookClock::Hooks clockHooks, std::function<void(const std::string&)> note)
     : m_clock(std::move(clockHooks)), m_note(std::move(note)) {}
 
+double Inspector::bookTime() {
+    return Director::hasInstance() ? Director::getInstance()->getSceneTime() : 0;
+}
+
 void Inspector::say(const std::string& message) const {
     if (m_note) m_note("inspector: " + message);
 }
@@ -78,7 +81,7 @@ void Inspector::turnPage(int step) {
 void Inspector::observe(const std::string& event, const std::vector<TraceHook::Field>& fields) {
     if (event == "trigger") {
         m_triggers.offered(int(whole(fields, "tag")), int(whole(fields, "trigger")), flag(fields, "started"),
-                           int(whole(fields, "matched")), Clock::shared().now());
+                           int(whole(fields, "matched")), bookTime());
     } else if (event == "sound") {
         const std::string op = text(fields, "op");
         if (std::any_of(std::begin(kSoundStarts), std::end(kSoundStarts),
@@ -98,7 +101,7 @@ void Inspector::drawOverlay() {
     status.frame = director->getTotalFrames();
     const Rect area(director->getVisibleOrigin(), director->getVisibleSize());
     m_picture.clear();
-    InspectorOverlay::draw(book ? book->getCurrentPage() : nullptr, m_triggers, Clock::shared().now(), status,
-                           area, m_picture);
+    InspectorOverlay::draw(book ? book->getCurrentPage() : nullptr, m_triggers, bookTime(), status, area,
+                           m_picture);
     m_painter.paint(m_picture, director->getRenderer(), area);
 }

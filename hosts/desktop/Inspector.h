@@ -42,6 +42,9 @@ class Inspector {
     const TriggerLog& triggers() const { return m_triggers; }
 
   private:
+    // The book's own time, which the trigger offers fade by: a paused book keeps the offers that
+    // led up to the pause on show, and each step moves them on by a frame.
+    static double bookTime();
     void say(const std::string& message) const;
 
     BookClock m_clock;

@@ -26,7 +26,7 @@ class InspectorOverlay {
     };
 
     // `area`: the part of the world on screen (the panel goes in its top right corner); `now`:
-    // the player's clock, which the trigger offers fade by. A null page shows the panel alone.
+    // the book's time, which the trigger offers fade by. A null page shows the panel alone.
     static void draw(LumekoPage* page, const TriggerLog& triggers, double now, const Status& status,
                      const engine::Rect& area, OverlayPicture& out);
 

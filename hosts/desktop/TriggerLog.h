@@ -4,8 +4,8 @@
 #include <vector>
 
 // The triggers offered to the page's objects lately, newest first, as the inspector shows them:
-// which object, which trigger, whether it started something, and when (seconds of the player's
-// clock). An offer fades out over a second; the same offer made again (a finger moving over an
+// which object, which trigger, whether it started something, and when (seconds of the book's
+// time). An offer fades out over a second; the same offer made again (a finger moving over an
 // object every frame) renews its line instead of adding one.
 class TriggerLog {
   public:

@@ -159,6 +159,30 @@ TEST(InspectorBook, APausedBookHoldsStillWhateverMovesItAndGoesOnWhenRunAgain) {
     }
 }
 
+// The triggers that led up to a pause stay on show while the book is paused, for as long as it
+// is: the panel's list fades by the book's time. Running on, they fade out within a second.
+TEST(InspectorBook, APausedBookKeepsTheLastTriggersOnShow) {
+    const std::string tapped = "key PageDown\nwait 0.5\ntap 110 75\nframes 2\n";
+    const BookRun paused("paused",
+                         tapped + "key P\nframes 1\nscreenshot at-pause.png\nwait 2\nscreenshot held.png\n",
+                         {"--inspect"});
+    const BookRun running("running", tapped + "frames 1\nwait 2\nscreenshot held.png\n", {"--inspect"});
+    // The list under the status line and the colours' key, in the top right corner.
+    auto differingInList = [](const Screenshot& a, const Screenshot& b) {
+        int differing = 0;
+        for (int y = 50; y < 250; ++y)
+            for (int x = 640; x < 1024; ++x) {
+                const Rgb p = a.at(x, y), q = b.at(x, y);
+                differing += p.r != q.r || p.g != q.g || p.b != q.b;
+            }
+        return differing;
+    };
+    const Screenshot atPause = paused.shot("at-pause");
+    EXPECT_EQ(differingInList(paused.shot("held"), atPause), 0) << "two seconds into the pause";
+    EXPECT_GT(differingInList(running.shot("held"), atPause), 1000) << "two seconds on, the list is gone";
+    EXPECT_TRUE(isDark(atPause.at(1014, 58))) << "a line of the list: " << describe(atPause.at(1014, 58));
+}
+
 // Thirty steps of a paused book are thirty frames of the book played: the balls of the race stand
 // where they stand after thirty frames of play.
 TEST(InspectorBook, StepsOfAPausedBookAreFramesOfItsPlay) {

@@ -119,9 +119,11 @@ TEST_F(DirectorSteps, PausedDirectorDrawsButRunsNoCallbacks) {
     director->pause();
     EXPECT_TRUE(director->isPaused());
     const unsigned frames = director->getTotalFrames();
+    const double sceneTime = director->getSceneTime();
     director->mainLoop();
     EXPECT_EQ(steps.size(), 1u);
     EXPECT_EQ(director->getTotalFrames(), frames + 1);
+    EXPECT_EQ(director->getSceneTime(), sceneTime) << "the scene's time stands still";
     director->resume();
     director->mainLoop();
     ASSERT_EQ(steps.size(), 2u);
@@ -142,6 +144,7 @@ TEST_F(DirectorSteps, APausedDirectorStepsOneFrameOfItsIntervalAtATime) {
     ASSERT_EQ(steps.size(), 1u) << "a step asked while running is no step";
 
     director->pause();
+    const double sceneTime = director->getSceneTime();
     director->stepPausedFrame();
     director->stepPausedFrame();
     for (int i = 0; i < 3; ++i)
@@ -149,6 +152,7 @@ TEST_F(DirectorSteps, APausedDirectorStepsOneFrameOfItsIntervalAtATime) {
     ASSERT_EQ(steps.size(), 3u) << "two steps, one a frame, then still";
     EXPECT_FLOAT_EQ(steps[1], 1.0f / 60) << "a step is the interval of before the pause";
     EXPECT_FLOAT_EQ(steps[2], 1.0f / 60);
+    EXPECT_NEAR(director->getSceneTime(), sceneTime + steps[1] + steps[2], 1e-9) << "the scene's time too";
     EXPECT_TRUE(director->isPaused());
 
     director->stepPausedFrame();
