@@ -1,10 +1,16 @@
 // One picture of a 1024 x 576 clip a frame, as the desktop player's video view plays it: decoded,
 // converted to RGBA, uploaded into its texture and drawn in a frame of the director (clear, scene,
-// present, wait for the GPU), beside decoding the same pictures alone, the part no player can
-// skip. Between them, decoding and converting shows the conversion's share, and the frame without
-// the video the floor of any frame. The clip has 60 pictures a second, so every frame (1/60 s)
-// brings a new one. Besides wall time each reports the process's processor time per picture
-// (process_cpu_us), the GL rasteriser's threads included, which a busy machine disturbs less.
+// present), beside decoding the same pictures alone, the part no player can skip. Between them,
+// decoding and converting shows the conversion's share, and a frame without the video, waited for
+// until drawn, the floor of any frame. The clip has 60 pictures a second, so every frame (1/60 s)
+// brings a new one.
+//
+// The frames run as the player runs them: the present hands the frame to the GPU (here the
+// software rasteriser's threads) without waiting, so it is drawn while the next picture decodes,
+// and the next upload into the texture waits until it has been. The run's time includes waiting
+// for its last frame, so every picture is decoded and drawn within it: the time per picture is
+// what a clip can have to keep up. Besides wall time each reports the process's processor time per
+// picture (process_cpu_us), the rasteriser's threads included, which a busy machine disturbs less.
 
 #include "HeadlessView.h"
 #include "engine/base/AutoreleasePool.h"
@@ -58,9 +64,10 @@ Fixture& fixture() {
     return *f;
 }
 
-// Runs `picture` once per iteration; `rewind` (untimed) when the clip has run out.
-template <class Picture, class AtEnd, class Rewind>
-double perPicture(benchmark::State& state, Picture picture, AtEnd atEnd, Rewind rewind) {
+// Runs `picture` once per iteration; `rewind` (untimed) when the clip has run out; `drain` (timed)
+// after the last.
+template <class Picture, class AtEnd, class Rewind, class Drain>
+double perPicture(benchmark::State& state, Picture picture, AtEnd atEnd, Rewind rewind, Drain drain) {
     int64_t pictures = 0;
     double seconds = 0, cpu = 0;
     for (auto _ : state) {
@@ -78,6 +85,13 @@ double perPicture(benchmark::State& state, Picture picture, AtEnd atEnd, Rewind 
             state.ResumeTiming();
         }
     }
+    timespec c0, c1;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &c0);
+    const auto start = std::chrono::steady_clock::now();
+    drain();
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &c1);
+    cpu += double(c1.tv_sec - c0.tv_sec) + double(c1.tv_nsec - c0.tv_nsec) * 1e-9;
     state.counters["process_cpu_us"] = pictures ? cpu / double(pictures) * 1e6 : 0;
     return pictures ? seconds / double(pictures) : 0;
 }
@@ -95,7 +109,7 @@ double stepDecoder(benchmark::State& state, bool convert) {
             decoder.showAt(at += kStep);
             if (convert) benchmark::DoNotOptimize(decoder.pixels());
         },
-        [&] { return decoder.isAtEnd(); }, [&] { decoder.showAt(at = 0); });
+        [&] { return decoder.isAtEnd(); }, [&] { decoder.showAt(at = 0); }, [] {});
 }
 
 void BM_DecodeAlone(benchmark::State& state) {
@@ -122,13 +136,13 @@ void BM_DecodeAndDraw(benchmark::State& state) {
         [&] {
             view.update();
             director->mainLoop();
-            glFinish();
         },
         [&] { return view.hasEnded(); },
         [&] {
             view.play();
             AutoreleasePool::current().clear();
-        });
+        },
+        [] { glFinish(); });
     if (fx.decodeSeconds > 0) state.counters["ratio_to_decoding"] = seconds / fx.decodeSeconds;
     view.hide();
 }
@@ -143,7 +157,7 @@ void BM_FrameWithoutVideo(benchmark::State& state) {
             director->mainLoop();
             glFinish();
         },
-        [] { return false; }, [] {});
+        [] { return false; }, [] {}, [] {});
 }
 
 } // namespace

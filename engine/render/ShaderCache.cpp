@@ -32,6 +32,16 @@ void main() {
 }
 )";
 
+// The same precision as the tinted program's, so that both sample alike.
+constexpr const char* kFragmentPositionTexture = R"(
+precision mediump float;
+varying mediump vec2 v_texCoord;
+uniform sampler2D u_texture;
+void main() {
+    gl_FragColor = texture2D(u_texture, v_texCoord);
+}
+)";
+
 constexpr const char* kFragmentPositionTextureA8Color = R"(
 precision mediump float;
 varying lowp vec4 v_color;
@@ -69,6 +79,7 @@ struct BuiltInShader {
 
 constexpr BuiltInShader kBuiltIns[] = {
     {ShaderCache::kPositionTextureColor, kVertexPositionTextureColor, kFragmentPositionTextureColor},
+    {ShaderCache::kPositionTexture, kVertexPositionTextureColor, kFragmentPositionTexture},
     {ShaderCache::kPositionTextureA8Color, kVertexPositionTextureColor, kFragmentPositionTextureA8Color},
     {ShaderCache::kPositionColor, kVertexPositionColor, kFragmentPositionColor},
 };

@@ -14,6 +14,9 @@ class ShaderCache {
   public:
     // Textured, tinted by the vertex colour.
     static constexpr const char* kPositionTextureColor = "ShaderPositionTextureColor";
+    // Textured, untinted: an opaque picture drawn as it is (a white vertex colour would change
+    // nothing but costs a software rasteriser a multiply per pixel).
+    static constexpr const char* kPositionTexture = "ShaderPositionTexture";
     // Alpha-only textures (A8): the vertex colour with the texture's alpha.
     static constexpr const char* kPositionTextureA8Color = "ShaderPositionTextureA8Color";
     // Untextured vertex colours.

@@ -269,7 +269,10 @@ void Director::drawScene() {
     const bool canDraw = m_view && m_view->isOpenGLReady();
     if (canDraw) {
         GL_CHECK(glClearColor(m_clearColor.r, m_clearColor.g, m_clearColor.b, m_clearColor.a));
-        GL_CHECK(glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT));
+        // Stencil with depth: they share each pixel's word, and clearing one alone makes a
+        // software rasteriser keep the other's bits pixel by pixel. Nothing keeps stencil
+        // across frames.
+        GL_CHECK(glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT));
     }
     if (m_nextScene) setNextScene();
     if (canDraw) {

@@ -1,6 +1,8 @@
 #include "hosts/desktop/VideoView.h"
 
 #include "engine/platform/GLView.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/ShaderCache.h"
 #include "engine/render/TextureReloadRegistry.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/LayerColor.h"
@@ -33,6 +35,32 @@ std::string seconds(double value) {
     std::snprintf(text, sizeof text, "%.2f s", value);
     return text;
 }
+
+// The clip's picture: drawn untinted while its colour is plain white and opaque (as it always is
+// unless someone tints it), which leaves the pixels as they are and spares a software rasteriser
+// the tint's work on every pixel of every frame.
+class PictureSprite : public Sprite {
+  public:
+    static RefPtr<Sprite> create(Texture2D* texture) {
+        auto sprite = RefPtr<Sprite>::adopt(new PictureSprite());
+        if (!sprite->initWithTexture(texture, Rect(Point(), texture->getContentSize()))) return nullptr;
+        return sprite;
+    }
+
+    void draw(Renderer* renderer, const AffineTransform& nodeToWorld) override {
+        Texture2D* texture = getTexture();
+        if (!texture || !texture->getName()) return;
+        V2F_C4B_T2F quad[4];
+        fillQuad(quad, nodeToWorld);
+        const bool untinted = std::all_of(quad, quad + 4, [](const V2F_C4B_T2F& corner) {
+            return corner.color.r == 255 && corner.color.g == 255 && corner.color.b == 255 &&
+                   corner.color.a == 255;
+        });
+        GLProgram* program =
+            untinted ? ShaderCache::getInstance()->programForKey(ShaderCache::kPositionTexture) : nullptr;
+        renderer->addQuad(texture, getBlendFunc(), quad, program);
+    }
+};
 
 } // namespace
 
@@ -96,7 +124,7 @@ void VideoView::buildScreen() {
                 applySampling();
                 return true;
             });
-            m_picture = Sprite::createWithTexture(m_texture.get());
+            m_picture = PictureSprite::create(m_texture.get());
             // Clips are opaque: nothing behind the picture needs reading while it is drawn.
             m_picture->setBlendFunc(BlendFunc::disabled());
             m_screen->addChild(m_picture.get());
