@@ -1,16 +1,17 @@
 // One picture of a 1024 x 576 clip a frame, as the desktop player's video view plays it: decoded,
 // converted to RGBA, uploaded into its texture and drawn in a frame of the director (clear, scene,
-// present), beside decoding the same pictures alone, the part no player can skip. Between them,
-// decoding and converting shows the conversion's share, and a frame without the video, waited for
-// until drawn, the floor of any frame. The clip has 60 pictures a second, so every frame (1/60 s)
-// brings a new one.
+// present), beside decoding the same pictures alone, the part no player can skip. The clip has 60
+// pictures a second and the clock is the virtual one of headless runs, so every frame (1/60 s)
+// brings a new picture. Decoding and converting shows the conversion's share, and a frame without
+// the video, waited for until drawn, the floor of any frame.
 //
-// The frames run as the player runs them: the present hands the frame to the GPU (here the
+// The view's frames run as the player runs them: the present hands a frame to the GPU (here the
 // software rasteriser's threads) without waiting, so it is drawn while the next picture decodes,
-// and the next upload into the texture waits until it has been. The run's time includes waiting
-// for its last frame, so every picture is decoded and drawn within it: the time per picture is
-// what a clip can have to keep up. Besides wall time each reports the process's processor time per
-// picture (process_cpu_us), the rasteriser's threads included, which a busy machine disturbs less.
+// and the next upload into the texture waits until it has been. Each round waits for its last
+// frame, so every picture is decoded and drawn within the round's time: the time per picture is
+// what a clip's pictures may take for the player to keep up. Besides wall time the process's
+// processor time per picture (process_cpu_us) is reported, the rasteriser's threads included:
+// on a machine whose cores are all busy, wall time tends to it.
 
 #include "HeadlessView.h"
 #include "engine/base/AutoreleasePool.h"
@@ -24,9 +25,11 @@
 #include <GLES2/gl2.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
+#include <vector>
 
 using namespace engine;
 
@@ -42,6 +45,9 @@ struct Fixture {
 Fixture& fixture() {
     static Fixture* f = [] {
         auto* fx = new Fixture();
+        // As in headless runs: each frame moves the clip on by 1/60 s, one picture, however long
+        // the frame took (on the real clock a slow frame would skip pictures it then does not draw).
+        Clock::shared().setMode(Clock::Mode::Virtual);
         openHeadlessView();
         ClipSpec spec;
         spec.width = 1024;
@@ -64,52 +70,64 @@ Fixture& fixture() {
     return *f;
 }
 
-// Runs `picture` once per iteration; `rewind` (untimed) when the clip has run out; `drain` (timed)
-// after the last.
-template <class Picture, class AtEnd, class Rewind, class Drain>
-double perPicture(benchmark::State& state, Picture picture, AtEnd atEnd, Rewind rewind, Drain drain) {
-    int64_t pictures = 0;
-    double seconds = 0, cpu = 0;
-    for (auto _ : state) {
+// Wall and process processor seconds of what was timed.
+struct Spent {
+    double wall = 0, cpu = 0;
+
+    template <class Work> void add(Work work) {
         timespec c0, c1;
         clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &c0);
         const auto start = std::chrono::steady_clock::now();
-        picture();
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        work();
+        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &c1);
         cpu += double(c1.tv_sec - c0.tv_sec) + double(c1.tv_nsec - c0.tv_nsec) * 1e-9;
-        ++pictures;
-        if (atEnd()) {
+    }
+};
+
+double median(std::vector<double> values) {
+    if (values.empty()) return 0;
+    std::nth_element(values.begin(), values.begin() + long(values.size() / 2), values.end());
+    return values[values.size() / 2];
+}
+
+// A decoder of the benchmark's clip stepped one frame's time at a time, back to the start (untimed
+// by the caller) when it has run out.
+struct SteppedDecoder {
+    VideoDecoder decoder;
+    double at = 0;
+
+    SteppedDecoder() {
+        std::string error;
+        if (!decoder.open(fixture().clip, error)) std::abort();
+    }
+    void step() { decoder.showAt(at += kStep); }
+    bool hasRoomFor(int pictures) const {
+        return !decoder.isAtEnd() && at + pictures * kStep <= clipSeconds();
+    }
+    void rewind() { decoder.showAt(at = 0); }
+    double clipSeconds() const { return decoder.duration() > 0 ? decoder.duration() : 1e9; }
+};
+
+// Steps a decoder through the clip one picture per iteration, converting each when `convert`;
+// the wall seconds per picture.
+double stepDecoder(benchmark::State& state, bool convert) {
+    SteppedDecoder stepped;
+    Spent spent;
+    for (auto _ : state) {
+        spent.add([&] {
+            stepped.step();
+            if (convert) benchmark::DoNotOptimize(stepped.decoder.pixels());
+        });
+        if (stepped.decoder.isAtEnd()) {
             state.PauseTiming();
-            rewind();
+            stepped.rewind();
             state.ResumeTiming();
         }
     }
-    timespec c0, c1;
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &c0);
-    const auto start = std::chrono::steady_clock::now();
-    drain();
-    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &c1);
-    cpu += double(c1.tv_sec - c0.tv_sec) + double(c1.tv_nsec - c0.tv_nsec) * 1e-9;
-    state.counters["process_cpu_us"] = pictures ? cpu / double(pictures) * 1e6 : 0;
-    return pictures ? seconds / double(pictures) : 0;
-}
-
-// Steps a decoder through the clip one frame's time per iteration, converting each picture when
-// `convert`; the time per picture.
-double stepDecoder(benchmark::State& state, bool convert) {
-    VideoDecoder decoder;
-    std::string error;
-    if (!decoder.open(fixture().clip, error)) std::abort();
-    double at = 0;
-    return perPicture(
-        state,
-        [&] {
-            decoder.showAt(at += kStep);
-            if (convert) benchmark::DoNotOptimize(decoder.pixels());
-        },
-        [&] { return decoder.isAtEnd(); }, [&] { decoder.showAt(at = 0); }, [] {});
+    const double pictures = double(std::max<int64_t>(1, state.iterations()));
+    state.counters["process_cpu_us"] = spent.cpu / pictures * 1e6;
+    return spent.wall / pictures;
 }
 
 void BM_DecodeAlone(benchmark::State& state) {
@@ -121,43 +139,71 @@ void BM_DecodeAndConvert(benchmark::State& state) {
     if (fixture().decodeSeconds > 0) state.counters["ratio_to_decoding"] = seconds / fixture().decodeSeconds;
 }
 
+// Pictures of each side in a round.
+constexpr int kRoundPictures = 30;
+
+// Each iteration is a round of two halves: kRoundPictures pictures decoded alone, then as many
+// frames of the view, the last one waited for until drawn. Alternating keeps a shared machine's
+// load alike on both; the counters are per picture, medians over the rounds (drawn_us, decoding_us
+// and their ratio; process_cpu_us is the drawn side's).
 void BM_DecodeAndDraw(benchmark::State& state) {
-    Fixture& fx = fixture();
     Director* director = Director::getInstance();
+    SteppedDecoder alone;
     VideoView view;
     VideoRequest request;
     request.path = "bench.avi";
-    request.bytes = fx.clip;
+    request.bytes = fixture().clip;
     request.x = 0, request.y = 96, request.width = 1024, request.height = 576;
     request.autoplay = true;
     view.show(std::move(request));
-    const double seconds = perPicture(
-        state,
-        [&] {
-            view.update();
-            director->mainLoop();
-        },
-        [&] { return view.hasEnded(); },
-        [&] {
+    std::vector<double> drawn, decoded, drawnCpu;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (!alone.hasRoomFor(kRoundPictures)) alone.rewind();
+        if (view.hasEnded() || view.position() + kRoundPictures * kStep > alone.clipSeconds()) {
+            view.seek(0);
             view.play();
+            director->mainLoop();
+            glFinish();
             AutoreleasePool::current().clear();
-        },
-        [] { glFinish(); });
-    if (fx.decodeSeconds > 0) state.counters["ratio_to_decoding"] = seconds / fx.decodeSeconds;
+        }
+        state.ResumeTiming();
+        Spent decoding, drawing;
+        decoding.add([&] {
+            for (int i = 0; i < kRoundPictures; ++i)
+                alone.step();
+        });
+        drawing.add([&] {
+            for (int i = 0; i < kRoundPictures; ++i) {
+                view.update();
+                director->mainLoop();
+            }
+            glFinish();
+        });
+        decoded.push_back(decoding.wall / kRoundPictures);
+        drawn.push_back(drawing.wall / kRoundPictures);
+        drawnCpu.push_back(drawing.cpu / kRoundPictures);
+    }
+    const double drawnSeconds = median(drawn), decodedSeconds = median(decoded);
+    state.counters["drawn_us"] = drawnSeconds * 1e6;
+    state.counters["decoding_us"] = decodedSeconds * 1e6;
+    state.counters["process_cpu_us"] = median(drawnCpu) * 1e6;
+    if (decodedSeconds > 0) state.counters["ratio_to_decoding"] = drawnSeconds / decodedSeconds;
     view.hide();
 }
 
-// The director's frame of the same empty page without the video: the floor under drawing.
+// The director's frame of the same empty page without the video, waited for until drawn: the
+// floor under drawing.
 void BM_FrameWithoutVideo(benchmark::State& state) {
     fixture();
     Director* director = Director::getInstance();
-    perPicture(
-        state,
-        [&] {
+    Spent spent;
+    for (auto _ : state)
+        spent.add([&] {
             director->mainLoop();
             glFinish();
-        },
-        [] { return false; }, [] {}, [] {});
+        });
+    state.counters["process_cpu_us"] = spent.cpu / double(std::max<int64_t>(1, state.iterations())) * 1e6;
 }
 
 } // namespace
@@ -165,7 +211,7 @@ void BM_FrameWithoutVideo(benchmark::State& state) {
 // Decoding alone runs first: the others are measured against it.
 BENCHMARK(BM_DecodeAlone)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DecodeAndConvert)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_DecodeAndDraw)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DecodeAndDraw)->Iterations(16)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrameWithoutVideo)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();
