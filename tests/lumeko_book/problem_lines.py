@@ -166,9 +166,9 @@ def check_unusable_files(tool, tmp):
 <object id="1" type="image" file="images/junk.png"/>
 <object id="2" type="image" file="images/huge.png"/>
 <object id="3" type="animated" file="images/sheet.png" cols="5" rows="1"><actions>
-  <action type="animation" file="images/sheet.png" column="1" frameWidth="1" frameHeight="1"
+  <action type="animation" trigger="7" file="images/sheet.png" column="1" frameWidth="1" frameHeight="1"
           startFrame="0" endFrame="19999" frameCount="20000"/>
-  <action type="sound" file="sounds/junk.wav"/>
+  <action type="sound" trigger="7" file="sounds/junk.wav"/>
 </actions></object>
 <object id="4" type="text" text="hello" fontname="fonts/junk.ttf"/>
 </objects></layer></layers></page></pages></book>""")

@@ -9,6 +9,10 @@
 #include "player/document/PageProperties.h"
 #include "player/document/PropertyTypes.h"
 #include "player/document/TriggerNames.h"
+#include "tools/lumeko-book/DeadEndRule.h"
+#include "tools/lumeko-book/LayoutRule.h"
+#include "tools/lumeko-book/PageCheck.h"
+#include "tools/lumeko-book/TouchRule.h"
 
 #include <pugixml.hpp>
 
@@ -66,8 +70,8 @@ std::vector<pugi::xml_node> elementsOf(const pugi::xml_node& node) {
 } // namespace
 
 BookChecker::BookChecker(const BookProperties& book, const pugi::xml_document& document,
-                         const BookStorage& files)
-    : m_book(book), m_document(document), m_files(files), m_probe(files) {}
+                         const BookStorage& files, const CheckSettings& settings)
+    : m_book(book), m_document(document), m_files(files), m_probe(files), m_settings(settings) {}
 
 pugi::xml_node BookChecker::bookElement() const {
     return BookParser::bookElement(m_document);
@@ -88,30 +92,35 @@ std::string BookChecker::summary(const BookProperties& book, size_t problems) {
 }
 
 void BookChecker::checkBook() {
-    m_where = "book";
+    m_where = CheckFinding();
+    m_where.scope = CheckFinding::Scope::Book;
     // The player would show nothing of such a book; the launch fails.
     if (!bookElement())
-        report("no \"book\" element, so no page to play");
+        report("unplayable", "no \"book\" element, so no page to play");
     else if (m_book.pages.empty())
-        report("no pages");
+        report("unplayable", "no pages");
     else if (m_book.pages[0]->type != PageTypeNormal)
-        report("the first page is a kind of page the player cannot show, so the book cannot start");
+        report("unplayable",
+               "the first page is a kind of page the player cannot show, so the book cannot start");
 }
 
-std::vector<std::string> BookChecker::check() {
+std::vector<CheckFinding> BookChecker::check() {
     m_problems.clear();
+    m_budgets.clear();
     checkBook();
     // The reader makes one record per element, so records and raw elements pair up by position.
     const std::vector<pugi::xml_node> pages = elementsOf(bookElement().child("pages"));
     for (size_t i = 0; i < m_book.pages.size() && i < pages.size(); ++i) {
-        m_where = "page " + std::to_string(i);
+        m_where = CheckFinding();
+        m_where.scope = CheckFinding::Scope::Page;
+        m_where.page = static_cast<int>(i);
         checkPage(*m_book.pages[i], pages[i]);
     }
     return m_problems;
 }
 
 void BookChecker::checkPage(const PageProperties& page, const pugi::xml_node& raw) {
-    const std::string pageWhere = m_where;
+    const CheckFinding pageWhere = m_where;
     requireFile("sound", page.backgroundMusicPath, true);
     std::vector<pugi::xml_node> elements;
     for (const pugi::xml_node& layer : elementsOf(raw.child("layers"))) {
@@ -119,15 +128,34 @@ void BookChecker::checkPage(const PageProperties& page, const pugi::xml_node& ra
         elements.insert(elements.end(), inLayer.begin(), inLayer.end());
     }
     for (size_t i = 0; i < page.objects.size() && i < elements.size(); ++i) {
-        m_where = pageWhere + ", element " + std::to_string(page.objects[i]->tag);
+        m_where = pageWhere;
+        m_where.scope = CheckFinding::Scope::Element;
+        m_where.tag = page.objects[i]->tag;
         checkElement(page, *page.objects[i], elements[i]);
     }
     m_where = pageWhere;
+    // The player builds only normal pages; the record checks have said what is wrong with others.
+    if (page.type == PageTypeNormal) checkPageRules(page, elements);
+}
+
+void BookChecker::checkPageRules(const PageProperties& page, const std::vector<pugi::xml_node>& elements) {
+    PageCheck rules(m_where.page, m_book, page, m_files, m_probe, m_settings, m_problems);
+    for (size_t i = 0; i < page.objects.size(); ++i) {
+        std::vector<std::string> words;
+        if (i < elements.size())
+            for (const pugi::xml_node& action : elementsOf(elements[i].child("actions")))
+                words.emplace_back(rawValue(action, "type"));
+        rules.actionWords.push_back(std::move(words));
+    }
+    DeadEndRule::check(rules);
+    TouchRule::check(rules);
+    LayoutRule::check(rules);
+    m_budgets.push_back(PageBudget::check(rules));
 }
 
 void BookChecker::checkElement(const PageProperties& page, const NodeProperties& node,
                                const pugi::xml_node& raw) {
-    const std::string elementWhere = m_where;
+    const CheckFinding elementWhere = m_where;
     const char* file = node.filePath;
     switch (node.type) {
     case NodeTypeImage:
@@ -147,7 +175,7 @@ void BookChecker::checkElement(const PageProperties& page, const NodeProperties&
             requireFile("font", file, engine::FileUtils::isAbsolutePath(file));
         break;
     case NodeTypeUnrecognised:
-        report("unknown element type " + quoted(rawValue(raw, "type")));
+        report("unknown-word", "unknown element type " + quoted(rawValue(raw, "type")));
         break;
     default:
         break;
@@ -156,15 +184,17 @@ void BookChecker::checkElement(const PageProperties& page, const NodeProperties&
     requireFile("picture", node.foregroundImage, false);
     requireFile("picture", node.brushImage, false);
     if (node.parentTag != -1 && !pageHasTag(page, node.parentTag))
-        report("parent " + std::to_string(node.parentTag) + " names no element on the page");
+        report("bad-reference", "parent " + std::to_string(node.parentTag) + " names no element on the page");
     if (node.layer < 0 || node.layer >= page.layerCount)
-        report("layer " + std::to_string(node.layer) + " outside the page's " +
-               std::to_string(page.layerCount) + " layers");
+        report("bad-reference", "layer " + std::to_string(node.layer) + " outside the page's " +
+                                    std::to_string(page.layerCount) + " layers");
 
     const std::vector<pugi::xml_node> actions = elementsOf(raw.child("actions"));
     for (size_t i = 0; i < node.actions.size() && i < actions.size(); ++i) {
-        m_where =
-            elementWhere + ", action " + std::to_string(i + 1) + " (" + rawValue(actions[i], "type") + ")";
+        m_where = elementWhere;
+        m_where.scope = CheckFinding::Scope::Action;
+        m_where.action = static_cast<int>(i + 1);
+        m_where.actionType = rawValue(actions[i], "type");
         checkAction(page, *node.actions[i], actions[i]);
     }
     m_where = elementWhere;
@@ -172,20 +202,23 @@ void BookChecker::checkElement(const PageProperties& page, const NodeProperties&
 
 void BookChecker::checkAction(const PageProperties& page, const ActionProperties& action,
                               const pugi::xml_node& raw) {
-    if (action.type == ActionTypeUnknown) report("unknown action type " + quoted(rawValue(raw, "type")));
+    if (action.type == ActionTypeUnknown)
+        report("unknown-word", "unknown action type " + quoted(rawValue(raw, "type")));
     checkWords(raw);
     checkActionFiles(action);
     // -1 is the action's own element and -2 its page.
     if (action.targetTag >= 0 && !pageHasTag(page, action.targetTag))
-        report("target " + std::to_string(action.targetTag) + " names no element on the page");
+        report("bad-reference",
+               "target " + std::to_string(action.targetTag) + " names no element on the page");
     if (action.type == ActionTypeChangePage) {
         const int destination = action.destPageNumber;
         const int count = static_cast<int>(m_book.pages.size());
         if (destination < 0 || destination >= count) {
-            report("goes to page " + std::to_string(destination) + ", outside the book (pages 0 to " +
-                   std::to_string(count - 1) + ")");
+            report("bad-reference", "goes to page " + std::to_string(destination) +
+                                        ", outside the book (pages 0 to " + std::to_string(count - 1) + ")");
         } else if (m_book.pages[destination]->type != PageTypeNormal) {
-            report("goes to page " + std::to_string(destination) + ", a kind of page the player cannot show");
+            report("bad-reference",
+                   "goes to page " + std::to_string(destination) + ", a kind of page the player cannot show");
         }
     }
 }
@@ -194,18 +227,18 @@ void BookChecker::checkWords(const pugi::xml_node& raw) {
     const char* trigger = rawValue(raw, "trigger");
     if (*trigger) {
         const int value = isWholeNumber(trigger) ? std::atoi(trigger) : -1;
-        if (!TriggerNames::isKnown(value)) report("unknown trigger " + quoted(trigger));
+        if (!TriggerNames::isKnown(value)) report("unknown-word", "unknown trigger " + quoted(trigger));
     }
     const char* transition = rawValue(raw, "transitionType");
     if (*transition) {
         ActionProperties probe;
         probe.setPageTransitionType(transition);
         if (probe.pageTransitionType == kPageTurnTransition && std::strcmp(transition, "23") != 0)
-            report("unknown transition " + quoted(transition) + " (read as the page turn)");
+            report("unknown-word", "unknown transition " + quoted(transition) + " (read as the page turn)");
     }
     const char* ease = rawValue(raw, "easetype");
     if (*ease && !(isWholeNumber(ease) && std::strlen(ease) < 3 && std::atoi(ease) < kEaseCount))
-        report("unknown ease " + quoted(ease) + " (easings are written as numbers 0 to 19)");
+        report("unknown-word", "unknown ease " + quoted(ease) + " (easings are written as numbers 0 to 19)");
 }
 
 void BookChecker::checkActionFiles(const ActionProperties& action) {
@@ -234,7 +267,7 @@ void BookChecker::checkActionFiles(const ActionProperties& action) {
                     std::string(action.locationPrefix.get()) + std::to_string(action.startFrame + j) + ".png";
                 // The player gives up at the first missing frame, and so does a huge frame count here.
                 if (!m_files.contains(m_files.fullPath(name))) {
-                    report("missing animation frame " + quoted(name.c_str()));
+                    report("missing-file", "missing animation frame " + quoted(name.c_str()));
                     break;
                 }
             }
@@ -256,18 +289,20 @@ void BookChecker::requireFile(const char* kind, const char* name, bool joined) {
         full.compare(0, bookPath.size(), bookPath) == 0 ? full.substr(bookPath.size()) : full;
     switch (m_files.fileState(full)) {
     case BookStorage::FileState::Outside:
-        report(std::string(kind) + " " + quoted(relative.c_str()) + " lies outside the book (not read)");
+        report("file-outside",
+               std::string(kind) + " " + quoted(relative.c_str()) + " lies outside the book (not read)");
         break;
     case BookStorage::FileState::NotRegularFile:
-        report(std::string(kind) + " " + quoted(relative.c_str()) + " is not a regular file");
+        report("missing-file", std::string(kind) + " " + quoted(relative.c_str()) + " is not a regular file");
         break;
     case BookStorage::FileState::Missing:
-        report(std::string("missing ") + kind + " " + quoted(relative.c_str()));
+        report("missing-file", std::string("missing ") + kind + " " + quoted(relative.c_str()));
         break;
     case BookStorage::FileState::Present: {
         const std::string& fault = m_probe.faultOf(BookFileProbe::kindOf(kind), full);
         if (!fault.empty())
-            report(std::string(kind) + " " + quoted(relative.c_str()) + " does not decode: " + fault);
+            report("bad-file",
+                   std::string(kind) + " " + quoted(relative.c_str()) + " does not decode: " + fault);
         break;
     }
     }
@@ -279,7 +314,7 @@ void BookChecker::checkSheetGrid(const NodeProperties& node) {
         !m_probe.pictureSize(m_files.fullPath(node.filePath.get()), width, height))
         return;
     const std::string fault = node.sheetGridFault(width, height);
-    if (!fault.empty()) report(fault + "; the player shows it whole");
+    if (!fault.empty()) report("bad-file", fault + "; the player shows it whole");
 }
 
 void BookChecker::checkFrameCount(const ActionProperties& action) {
@@ -287,8 +322,8 @@ void BookChecker::checkFrameCount(const ActionProperties& action) {
     const long long frames =
         action.frameCount > 0 ? action.frameCount : static_cast<long long>(action.framesSequence.size());
     if (frames > kMaxAnimationFrames)
-        report("animation of " + std::to_string(frames) + " frames; the player plays its first " +
-               std::to_string(kMaxAnimationFrames));
+        report("bad-file", "animation of " + std::to_string(frames) + " frames; the player plays its first " +
+                               std::to_string(kMaxAnimationFrames));
 }
 
 bool BookChecker::pageHasTag(const PageProperties& page, int tag) const {
@@ -296,6 +331,9 @@ bool BookChecker::pageHasTag(const PageProperties& page, int tag) const {
                        [tag](const std::unique_ptr<NodeProperties>& node) { return node->tag == tag; });
 }
 
-void BookChecker::report(const std::string& problem) {
-    m_problems.push_back(m_where + ": " + problem);
+void BookChecker::report(const char* rule, const std::string& problem) {
+    CheckFinding finding = m_where;
+    finding.rule = rule;
+    finding.what = problem;
+    m_problems.push_back(std::move(finding));
 }

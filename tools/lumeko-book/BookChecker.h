@@ -1,6 +1,9 @@
 #pragma once
 
 #include "tools/lumeko-book/BookFileProbe.h"
+#include "tools/lumeko-book/CheckFinding.h"
+#include "tools/lumeko-book/CheckSettings.h"
+#include "tools/lumeko-book/PageBudget.h"
 
 #include <string>
 #include <vector>
@@ -20,7 +23,9 @@ class PageProperties;
 // element, no pages, a first page the player cannot show), files the book names that its storage
 // lacks or that lie outside it, pictures, sounds and fonts that do not decode, sheets cut into grids
 // and animations of more frames than the player plays, words the reader does not know (and so replaced), and
-// numbers that point at nothing. The records come from the player's own reader; the raw document is read
+// numbers that point at nothing; then, on every page the player builds, the page rules: dead ends
+// of its state chains, touch actions no touch starts, hot zones, elements off the page, drags
+// that swipe, and the page's budget. The records come from the player's own reader; the raw document is read
 // beside them for the words the records cannot show (a fallen-back word reads as a known value). One line per
 // problem, in document order:
 //   book: PROBLEM
@@ -31,9 +36,14 @@ class PageProperties;
 // actions from 1.
 class BookChecker {
   public:
-    BookChecker(const BookProperties& book, const pugi::xml_document& document, const BookStorage& files);
+    BookChecker(const BookProperties& book, const pugi::xml_document& document, const BookStorage& files,
+                const CheckSettings& settings);
 
-    std::vector<std::string> check();
+    // The problems of the book's records and files, then, page by page, what the page rules find
+    // (dead ends, touches that cannot land, layout, budget).
+    std::vector<CheckFinding> check();
+    // Each page's budget figures, as the budget rule measured them during check().
+    const std::vector<PageBudget::Figures>& budgets() const { return m_budgets; }
     // "6 pages, 87 objects, 140 actions: no problems" (or "...: 3 problems").
     static std::string summary(const BookProperties& book, size_t problems);
 
@@ -42,6 +52,8 @@ class BookChecker {
     pugi::xml_node bookElement() const;
     void checkBook();
     void checkPage(const PageProperties& page, const pugi::xml_node& raw);
+    // The rules of a page as the player builds it (`elements` are its raw elements in order).
+    void checkPageRules(const PageProperties& page, const std::vector<pugi::xml_node>& elements);
     void checkElement(const PageProperties& page, const NodeProperties& node, const pugi::xml_node& raw);
     void checkAction(const PageProperties& page, const ActionProperties& action, const pugi::xml_node& raw);
     void checkActionFiles(const ActionProperties& action);
@@ -53,13 +65,15 @@ class BookChecker {
     // `joined` names are already prefixed with the resource directory by the reader.
     void requireFile(const char* kind, const char* name, bool joined);
     bool pageHasTag(const PageProperties& page, int tag) const;
-    void report(const std::string& problem);
+    void report(const char* rule, const std::string& problem);
 
     const BookProperties& m_book;
     const pugi::xml_document& m_document;
     const BookStorage& m_files;
     BookFileProbe m_probe;
-    std::vector<std::string> m_problems;
-    // The "page N, element TAG, ..." prefix of the record being checked.
-    std::string m_where;
+    const CheckSettings m_settings;
+    std::vector<CheckFinding> m_problems;
+    std::vector<PageBudget::Figures> m_budgets;
+    // Where the record being checked is: its page, element and action.
+    CheckFinding m_where;
 };

@@ -6,9 +6,37 @@
 #include "engine/scene/LabelTTF.h"
 #include "player/book/BookStorage.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
+
+namespace {
+
+BookFileProbe::PictureFacts factsOf(const engine::Image& image) {
+    BookFileProbe::PictureFacts facts;
+    facts.width = image.getWidth();
+    facts.height = image.getHeight();
+    facts.left = facts.width;
+    facts.top = facts.height;
+    const uint8_t* pixel = image.getData();
+    for (int y = 0; y < facts.height; ++y) {
+        for (int x = 0; x < facts.width; ++x, pixel += 4) {
+            if (pixel[3] == 0) {
+                facts.hasTransparentPixel = true;
+                continue;
+            }
+            facts.left = std::min(facts.left, x);
+            facts.right = std::max(facts.right, x);
+            facts.top = std::min(facts.top, y);
+            facts.bottom = std::max(facts.bottom, y);
+        }
+    }
+    return facts;
+}
+
+} // namespace
 
 BookFileProbe::BookFileProbe(const BookStorage& storage) : m_storage(storage) {
     // Sounds are decoded, never played: the silent driver serves on any machine.
@@ -32,9 +60,15 @@ const std::string& BookFileProbe::faultOf(Kind kind, const std::string& fullPath
 
 bool BookFileProbe::pictureSize(const std::string& fullPath, int& width, int& height) {
     const Verdict& verdict = verdictOf(Kind::Picture, fullPath);
-    width = verdict.width;
-    height = verdict.height;
+    width = verdict.picture.width;
+    height = verdict.picture.height;
     return width > 0 && height > 0;
+}
+
+const BookFileProbe::PictureFacts* BookFileProbe::pictureFacts(const std::string& fullPath) {
+    if (!m_storage.contains(fullPath)) return nullptr;
+    const Verdict& verdict = verdictOf(Kind::Picture, fullPath);
+    return verdict.picture.width > 0 && verdict.picture.height > 0 ? &verdict.picture : nullptr;
 }
 
 const BookFileProbe::Verdict& BookFileProbe::verdictOf(Kind kind, const std::string& fullPath) {
@@ -49,8 +83,7 @@ const BookFileProbe::Verdict& BookFileProbe::verdictOf(Kind kind, const std::str
     case Kind::Picture: {
         engine::RefPtr<engine::Image> image = engine::makeRef<engine::Image>();
         if (image->initWithImageData(bytes.data(), bytes.size())) {
-            verdict.width = image->getWidth();
-            verdict.height = image->getHeight();
+            verdict.picture = factsOf(*image);
         } else {
             verdict.fault = image->failure();
         }

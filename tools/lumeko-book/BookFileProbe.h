@@ -12,6 +12,16 @@ class BookFileProbe {
   public:
     enum class Kind { Picture, Sound, Font, Unchecked };
 
+    // What a touch and a texture make of a picture that decodes.
+    struct PictureFacts {
+        int width = 0, height = 0;
+        // The smallest box (pixel columns left..right, rows top..bottom from the top, inclusive)
+        // holding every pixel that is not fully transparent; right < left when there is none.
+        int left = 0, top = 0, right = -1, bottom = -1;
+        // Some pixel is fully transparent: a touch there misses a picture tested pixel by pixel.
+        bool hasTransparentPixel = false;
+    };
+
     explicit BookFileProbe(const BookStorage& storage);
     ~BookFileProbe();
 
@@ -22,11 +32,14 @@ class BookFileProbe {
     const std::string& faultOf(Kind kind, const std::string& fullPath);
     // The size the picture at `fullPath` claims in its header; false when it does not decode.
     bool pictureSize(const std::string& fullPath, int& width, int& height);
+    // The facts of the picture at `fullPath`; null when it is not a file of the book or does not
+    // decode.
+    const PictureFacts* pictureFacts(const std::string& fullPath);
 
   private:
     struct Verdict {
         std::string fault;
-        int width = 0, height = 0;
+        PictureFacts picture;
     };
     const Verdict& verdictOf(Kind kind, const std::string& fullPath);
 

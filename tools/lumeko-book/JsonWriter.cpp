@@ -7,6 +7,10 @@
 #include <cstdio>
 
 void JsonWriter::newline() {
+    if (m_oneLine) {
+        if (!m_out.empty() && m_out.back() == ',') m_out.push_back(' ');
+        return;
+    }
     m_out.push_back('\n');
     m_out.append(m_hasItems.size() * 2, ' ');
 }
@@ -56,6 +60,11 @@ void JsonWriter::key(std::string_view name) {
 }
 
 void JsonWriter::value(int v) {
+    beforeValue();
+    m_out += std::to_string(v);
+}
+
+void JsonWriter::value(long long v) {
     beforeValue();
     m_out += std::to_string(v);
 }

@@ -7,11 +7,14 @@
 #include <string_view>
 #include <vector>
 
-// A small streaming JSON writer with two-space indentation. Texts are escaped, and bytes that are
-// not valid UTF-8 are written as U+FFFD so that the output is always valid JSON, whatever a book
-// holds. Floats are written in their shortest exact form; a non-finite float is written as null.
+// A small streaming JSON writer with two-space indentation, or all on one line (a JSON-lines
+// record). Texts are escaped, and bytes that are not valid UTF-8 are written as U+FFFD so that the
+// output is always valid JSON, whatever a book holds. Floats are written in their shortest exact
+// form; a non-finite float is written as null.
 class JsonWriter {
   public:
+    explicit JsonWriter(bool oneLine = false) : m_oneLine(oneLine) {}
+
     void beginObject();
     void endObject();
     void beginArray();
@@ -20,6 +23,7 @@ class JsonWriter {
     void key(std::string_view name);
 
     void value(int v);
+    void value(long long v);
     void value(float v);
     void value(bool v);
     void value(std::string_view text);
@@ -49,4 +53,5 @@ class JsonWriter {
     // One entry per open object or array: whether it already has a member.
     std::vector<bool> m_hasItems;
     bool m_afterKey = false;
+    bool m_oneLine = false;
 };

@@ -9,6 +9,8 @@
 #include "tools/lumeko-book/BookChecker.h"
 #include "tools/lumeko-book/BookJsonWriter.h"
 #include "tools/lumeko-book/BookOutlineWriter.h"
+#include "tools/lumeko-book/CheckReport.h"
+#include "tools/lumeko-book/CheckSettings.h"
 
 #include <pugixml.hpp>
 
@@ -27,7 +29,8 @@ constexpr int kCannotRun = 2; // bad arguments, or a book that cannot be opened
 
 constexpr const char* kUsage =
     "usage: lumeko-book inspect [--outline] BOOK\n"
-    "       lumeko-book check BOOK\n"
+    "       lumeko-book check [--json] [--budget] [--max-texture-mb MB] [--max-sprites N]\n"
+    "                         [--max-draw-calls N] BOOK\n"
     "       lumeko-book --help\n"
     "  BOOK: a folder with book.xml, a book.xml, a .zip or .obb archive holding the book (at its root\n"
     "        or in its one folder), or a path through an archive such as title.zip/book/\n"
@@ -44,7 +47,14 @@ constexpr const char* kUsage =
     "                       page N, element TAG, action K (TYPE): PROBLEM\n"
     "                     then one summary line (\"6 pages, 87 objects, 140 actions: no problems\").\n"
     "                     N counts pages from 0 as change-page destinations do, K counts an\n"
-    "                     element's actions from 1\n"
+    "                     element's actions from 1. Besides missing files and unknown words it\n"
+    "                     finds the dead ends of each page: states no action reaches, actions\n"
+    "                     that never fire, touch actions no touch reaches (an element the player\n"
+    "                     gives no touches, or one under another that takes them), hot zones\n"
+    "                     under 44 x 44 points, elements off the page, drags that also swipe,\n"
+    "                     and pages above the budget of a low-end phone; these lines end in\n"
+    "                     \"; fix: HOW\"\n"
+    "%s"
     "exit status: 0 fine; 1 check found problems; 2 bad arguments, or a book that cannot be opened\n";
 
 int badArguments(const std::string& problem) {
@@ -118,19 +128,24 @@ int inspect(const std::string& bookPath, bool outline) {
     return printed(BookJsonWriter::write(*book.records));
 }
 
-int check(const std::string& bookPath) {
+int check(const std::string& bookPath, const CheckSettings& settings) {
     ReadBook book;
     // The problem lines are the output; the reader's log lines would only repeat them.
     if (!readBook(bookPath, book, true, true)) return kCannotRun;
     // The document's own problems (where the XML stops, limits, memory) come first.
-    std::vector<std::string> problems = std::move(book.readingProblems);
-    for (std::string& line : BookChecker(*book.records, *book.raw, book.storage).check())
-        problems.push_back(std::move(line));
-    std::string out;
-    for (const std::string& line : problems)
-        out += line + "\n";
-    out += BookChecker::summary(*book.records, problems.size()) + "\n";
-    if (printed(out) != kFine) return kCannotRun;
+    std::vector<CheckFinding> problems;
+    for (std::string& line : book.readingProblems) {
+        CheckFinding finding;
+        finding.scope = CheckFinding::Scope::Document;
+        finding.rule = "document";
+        finding.what = std::move(line);
+        problems.push_back(std::move(finding));
+    }
+    BookChecker checker(*book.records, *book.raw, book.storage, settings);
+    for (CheckFinding& finding : checker.check())
+        problems.push_back(std::move(finding));
+    printed(CheckReport::write(problems, checker.budgets(), *book.records, settings));
+    if (std::fflush(stdout) != 0) return kCannotRun;
     return problems.empty() ? kFine : kProblems;
 }
 
@@ -139,16 +154,27 @@ int run(int argc, char** argv) {
     if (args.empty()) return badArguments("no command given: inspect or check");
     const std::string& command = args[0];
     if (command == "--help" || command == "-h" || command == "help") {
-        std::fputs(kUsage, stdout);
+        std::printf(kUsage, CheckSettings::usage().c_str());
         return kFine;
     }
     if (command != "inspect" && command != "check")
         return badArguments("unknown command \"" + command + "\": the commands are inspect and check");
 
     bool outline = false;
+    CheckSettings settings;
     std::string book;
     for (size_t i = 1; i < args.size(); ++i) {
         const std::string& arg = args[i];
+        if (command == "check") {
+            std::string problem;
+            size_t next = i;
+            const CheckSettings::Taken taken = settings.take(args, next, problem);
+            if (taken == CheckSettings::Taken::Bad) return badArguments(problem);
+            if (taken == CheckSettings::Taken::Yes) {
+                i = next - 1;
+                continue;
+            }
+        }
         if (arg == "--outline" && command == "inspect") {
             outline = true;
         } else if (arg.size() > 1 && arg[0] == '-') {
@@ -161,7 +187,7 @@ int run(int argc, char** argv) {
     }
     if (book.empty()) return badArguments(command + " needs a BOOK");
     engine::setLogSink(logToStderr);
-    return command == "inspect" ? inspect(book, outline) : check(book);
+    return command == "inspect" ? inspect(book, outline) : check(book, settings);
 }
 
 } // namespace

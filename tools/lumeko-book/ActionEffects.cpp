@@ -1,0 +1,67 @@
+#include "tools/lumeko-book/ActionEffects.h"
+
+#include "player/document/ActionProperties.h"
+#include "player/document/PropertyTypes.h"
+
+namespace {
+
+struct KindEffects {
+    int type;
+    unsigned effects;
+};
+
+constexpr unsigned kMoves = ActionEffects::kGeometry;
+
+// Kinds not listed change nothing of their target's place or looks (sounds, links, waits, texts
+// of the canvas, page changes, particles).
+constexpr KindEffects kKinds[] = {
+    {ActionTypeMove, kMoves},
+    {ActionTypeRotateTo, kMoves},
+    {ActionTypeRotateBy, kMoves},
+    {ActionTypeScale, kMoves},
+    {ActionTypeFade, ActionEffects::kVisibility},
+    {ActionTypeWaddle, kMoves},
+    {ActionTypeDrag, kMoves},
+    {ActionTypeConstraintDrag, kMoves},
+    {ActionTypeJump, kMoves},
+    {ActionTypeBlink, ActionEffects::kVisibility},
+    {ActionTypeFlip, kMoves},
+    {ActionTypeShear, kMoves},
+    {ActionTypeSkewTo, kMoves},
+    {ActionTypeSkewBy, kMoves},
+    {ActionTypeAnimation, kMoves},
+    {ActionTypeFloat, kMoves},
+    {ActionTypeSwing, kMoves},
+    {ActionTypeSetText, kMoves},
+    {ActionTypeSpring, kMoves},
+    // A puzzle cuts its picture into pieces that move.
+    {ActionTypePuzzle, kMoves | ActionEffects::kVisibility | ActionEffects::kDepth},
+    {ActionTypeAddZdepth, ActionEffects::kDepth},
+    {ActionTypePuzzlePieceAppear, kMoves | ActionEffects::kVisibility},
+    {ActionTypeReturnToAppearPosition, kMoves},
+};
+
+// The smallest opacity a fade shows (below it the fade goes to 0).
+constexpr float kLeastShownOpacity = 0.001f;
+
+} // namespace
+
+unsigned ActionEffects::effectsOf(int type) {
+    for (const KindEffects& kind : kKinds)
+        if (kind.type == type) return kind.effects;
+    return kNone;
+}
+
+bool ActionEffects::isDrag(int type) {
+    return type == ActionTypeDrag || type == ActionTypeConstraintDrag;
+}
+
+bool ActionEffects::setsNextState(const ActionProperties& action) {
+    if (action.nextState <= 0 || action.repeat == -1) return false;
+    if (isDrag(action.type)) return false;
+    return action.type != ActionTypeChangePage && action.type != ActionTypeUnknown;
+}
+
+bool ActionEffects::showsTarget(const ActionProperties& action) {
+    return action.type == ActionTypeFade && action.opacityTo > kLeastShownOpacity;
+}
