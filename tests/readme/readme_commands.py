@@ -54,6 +54,12 @@ def expect_output(command, args, out):
         check(out.startswith("book: "), f"{command}: no outline: {out[:200]!r}")
     if args[1:2] == ["check"]:
         last = out.splitlines()[-1] if out else ""
+        if "--json" in args:
+            try:
+                last = json.loads(last)["summary"]["line"]
+            except (ValueError, KeyError, TypeError):
+                failures.append(f"{command}: no JSON summary: {last[:200]!r}")
+                last = ""
         check(last.endswith(": no problems"), f"{command}: {out[-400:]!r}")
 
 

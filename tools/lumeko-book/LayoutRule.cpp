@@ -4,9 +4,9 @@
 #include "player/document/BookProperties.h"
 #include "player/document/NodeProperties.h"
 #include "player/document/PropertyTypes.h"
-#include "player/document/TriggerNames.h"
 #include "tools/lumeko-book/ActionEffects.h"
 #include "tools/lumeko-book/PageCheck.h"
+#include "player/document/TriggerNames.h"
 
 #include <algorithm>
 #include <cmath>
@@ -57,7 +57,7 @@ void LayoutRule::check(PageCheck& page) {
 
 void LayoutRule::checkHotZone(PageCheck& page, int element) {
     const PageLayout::Element& e = page.layout.element(element);
-    if (e.kind != PageLayout::Kind::Image || !e.placed ||
+    if (e.kind != PageLayout::Kind::Image || !e.placed || e.hitsNothing ||
         page.graph.touchReach(element) != TouchReach::Why::Reaches)
         return;
     const bool touched =
@@ -73,7 +73,8 @@ void LayoutRule::checkHotZone(PageCheck& page, int element) {
     if (width >= kSmallestHotZone && height >= kSmallestHotZone) return;
     const float grow = kSmallestHotZone / std::max(std::min(width, height), 0.01f);
     char scale[32];
-    std::snprintf(scale, sizeof scale, "%.2f", std::ceil(double(e.record->scaleX) * grow * 100) / 100);
+    // Rounded up to the hundredth, so that the scale suggested is enough (and no more than that).
+    std::snprintf(scale, sizeof scale, "%.2f", std::ceil(double(e.record->scaleX) * grow * 100 - 1e-3) / 100);
     const std::string smallest = points(kSmallestHotZone);
     page.report(
         page.atElement("small-hot-zone", element),
@@ -89,16 +90,20 @@ void LayoutRule::checkOnPage(PageCheck& page, int element) {
     // A sensor is never seen anyway, and a sprite that actions move may well start off the page.
     if (!e.built || !e.placed || e.kind == PageLayout::Kind::Sensor || (e.changes & ActionEffects::kGeometry))
         return;
-    const engine::Size size = page.layout.pageSize();
     const engine::Rect& b = e.bounds;
     // Something of no size is nowhere to be seen wherever it is.
     if (e.zeroScale || b.size.width <= 0 || b.size.height <= 0) return;
-    if (b.getMaxX() > 0 && b.getMinX() < size.width && b.getMaxY() > 0 && b.getMinY() < size.height) return;
-    const std::string what =
-        "lies wholly outside the page: it covers x " + points(b.getMinX()) + " to " + points(b.getMaxX()) +
-        " and y " + points(b.getMinY()) + " to " + points(b.getMaxY()) +
-        " (from the page's top-left corner, y downward) of a page " + points(size.width) + " x " +
-        points(size.height) + " points, and no action moves it, so it is never seen";
+    std::string sizes;
+    for (const engine::Size& size : page.layout.pageSizes()) {
+        if (b.getMaxX() > 0 && b.getMinX() < size.width && b.getMaxY() > 0 && b.getMinY() < size.height)
+            return;
+        sizes += (sizes.empty() ? "" : " or ") + points(size.width) + " x " + points(size.height);
+    }
+    const std::string what = "lies wholly outside the page: it covers x " + points(b.getMinX()) + " to " +
+                             points(b.getMaxX()) + " and y " + points(b.getMinY()) + " to " +
+                             points(b.getMaxY()) +
+                             " (from the page's top-left corner, y downward) of a page " + sizes +
+                             " points, and no action moves it, so it is never seen";
     std::string fix = e.kind == PageLayout::Kind::Video
                           ? "place its frame's top-left corner (x, y) on the page"
                           : "place its centre (x, y) on the page";

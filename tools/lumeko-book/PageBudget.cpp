@@ -26,9 +26,13 @@ constexpr float kSheetBookVersion = 2.0f;
 // How many of the largest pictures a warning names.
 constexpr size_t kNamedPictures = 3;
 
+// "34.3 MB", or "38 KB" below a megabyte.
 std::string megabytes(long long bytes) {
     char text[32];
-    std::snprintf(text, sizeof text, "%.1f MB", double(bytes) / kMegabyte);
+    if (double(bytes) < kMegabyte)
+        std::snprintf(text, sizeof text, "%.0f KB", double(bytes) / 1024.0);
+    else
+        std::snprintf(text, sizeof text, "%.1f MB", double(bytes) / kMegabyte);
     return text;
 }
 

@@ -1,6 +1,7 @@
 #include "tools/lumeko-book/PageLayout.h"
 
 #include "player/book/BookStorage.h"
+#include "player/book/LumekoApplication.h"
 #include "player/document/ActionProperties.h"
 #include "player/document/BookProperties.h"
 #include "player/document/NodeProperties.h"
@@ -8,6 +9,7 @@
 #include "player/document/PropertyTypes.h"
 #include "player/objects/NodeFactory.h"
 #include "tools/lumeko-book/ActionEffects.h"
+#include "player/document/TriggerNames.h"
 
 #include <algorithm>
 #include <cmath>
@@ -103,12 +105,26 @@ bool isSpriteKind(PageLayout::Kind kind) {
            kind == PageLayout::Kind::Text;
 }
 
+std::vector<Size> sizesOf(const BookProperties& book, const PageProperties& page) {
+    const Size launch(LumekoApplication::kDesignWidth, LumekoApplication::kDesignHeight);
+    const Size design(float(book.resolutionWidth), float(book.resolutionHeight));
+    // The book factory gives a page without an orientation the book's.
+    auto oriented = [&book](const PageProperties& p) {
+        return p.orientation != PageOrientationUnspecified || book.orientation != PageOrientationUnspecified;
+    };
+    if (oriented(page)) return {design};
+    const bool anyOriented =
+        std::any_of(book.pages.begin(), book.pages.end(),
+                    [&](const std::unique_ptr<PageProperties>& p) { return oriented(*p); });
+    if (!anyOriented || design == launch) return {launch};
+    return {launch, design};
+}
+
 } // namespace
 
 PageLayout::PageLayout(const BookProperties& book, const PageProperties& page, const BookStorage& files,
                        BookFileProbe& probe)
-    : m_book(book), m_files(files), m_probe(probe),
-      m_pageSize(float(book.resolutionWidth), float(book.resolutionHeight)) {
+    : m_book(book), m_files(files), m_probe(probe), m_pageSizes(sizesOf(book, page)) {
     m_elements.resize(page.objects.size());
     for (size_t i = 0; i < page.objects.size(); ++i)
         readElement(*page.objects[i], m_elements[i]);
@@ -230,7 +246,7 @@ void PageLayout::place(Element& element, int index) {
     } else if (element.kind == Kind::Sensor) {
         // A sensor's location is its bottom-left corner in engine coordinates (y upward).
         element.toPage =
-            translation(record.location.x, m_pageSize.height - record.location.y - element.size.height);
+            translation(record.location.x, m_pageSizes[0].height - record.location.y - element.size.height);
     } else {
         // A parent is one made before the child, found by its tag when the child is made.
         if (record.parentTag != -1) {
@@ -278,14 +294,24 @@ void PageLayout::noteActionEffects() {
             if (ActionEffects::isDrag(action->type)) m_elements[owner].changes |= effects;
             const int target = targetOf(int(owner), *action);
             if (target < 0) continue;
-            m_elements[size_t(target)].changes |= effects;
-            if (ActionEffects::showsTarget(*action)) m_elements[size_t(target)].shownByFade = true;
+            Element& affected = m_elements[size_t(target)];
+            affected.changes |= effects;
+            const bool ownTouch = size_t(target) == owner &&
+                                  (ActionEffects::isDrag(action->type) ||
+                                   TriggerNames::sourceOf(action->trigger) == TriggerNames::Source::Touch);
+            if (ownTouch) continue;
+            affected.shownByFade = affected.shownByFade || ActionEffects::showsTarget(*action);
+            affected.rescaled = affected.rescaled || action->type == ActionTypeScale;
+            affected.repictured = affected.repictured || action->type == ActionTypeAnimation;
         }
     }
-    // A child goes where its parent goes.
-    for (Element& element : m_elements)
-        if (element.parent >= 0)
-            element.changes |= m_elements[size_t(element.parent)].changes & ActionEffects::kGeometry;
+    // A child goes where its parent goes, and grows with it (parents come first in the document).
+    for (Element& element : m_elements) {
+        if (element.parent < 0) continue;
+        const Element& parent = m_elements[size_t(element.parent)];
+        element.changes |= parent.changes & ActionEffects::kGeometry;
+        element.rescaled = element.rescaled || parent.rescaled;
+    }
 }
 
 void PageLayout::rankTouchTargets() {

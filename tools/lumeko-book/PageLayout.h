@@ -46,9 +46,13 @@ class PageLayout {
         bool hitsNothing = false;
         // A touch anywhere over its picture hits it.
         bool takesTouchesEverywhere = false;
-        // The opacity its node starts with, and whether the page may change that.
+        // The opacity its node starts with. Whether an action of the page may fade it in, give it
+        // (or a parent) another scale, or show another picture on it; its own touch actions do not
+        // count, since they need the touch these would let through.
         unsigned char opacity = 255;
         bool shownByFade = false;
+        bool rescaled = false;
+        bool repictured = false;
         // Its own scale or a parent's is 0 (a missing "scale" reads as 0).
         bool zeroScale = false;
         // ActionEffects bits that some action of the page may change on it or on a parent of it.
@@ -71,7 +75,10 @@ class PageLayout {
     // The element a lookup of `tag` finds on the page (the first made one in document order, else
     // the first of that tag), or -1.
     int elementWithTag(int tag) const;
-    engine::Size pageSize() const { return m_pageSize; }
+    // The sizes the page may be shown at, in points. A page the book gives an orientation (its own
+    // or the book's) is laid out at the book's design size; one without keeps what the page before
+    // it had, which at launch is the player's own 768 x 1024, so it may have either.
+    const std::vector<engine::Size>& pageSizes() const { return m_pageSizes; }
     // The corners of the element's hit area on the page.
     std::array<engine::Point, 4> hitCorners(int index) const;
     // The element's word in a finding: "image", "animated sprite", ...
@@ -90,6 +97,6 @@ class PageLayout {
     const BookProperties& m_book;
     const BookStorage& m_files;
     BookFileProbe& m_probe;
-    engine::Size m_pageSize;
+    std::vector<engine::Size> m_pageSizes;
     std::vector<Element> m_elements;
 };

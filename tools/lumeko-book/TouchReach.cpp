@@ -1,7 +1,6 @@
 #include "tools/lumeko-book/TouchReach.h"
 
 #include "player/document/NodeProperties.h"
-#include "tools/lumeko-book/ActionEffects.h"
 
 #include <string>
 
@@ -10,12 +9,11 @@ TouchReach::Why TouchReach::whyNot(const PageLayout::Element& element) {
     if (element.kind != Kind::Image && element.kind != Kind::Canvas) return Why::NotATarget;
     if (!element.built) return Why::NotMade;
     if (element.kind == Kind::Canvas) return Why::Reaches;
-    const bool mayChange = (element.changes & ActionEffects::kGeometry) != 0;
     if (element.opacity == 0 && !element.shownByFade) return Why::Invisible;
-    if (element.zeroScale && !mayChange) return Why::ScaledToNothing;
+    if (element.zeroScale && !element.rescaled) return Why::ScaledToNothing;
     // The alpha map is made from the picture shown at the first touch, which an animation may
     // have changed.
-    if (element.hitsNothing && !mayChange) return Why::AllTransparent;
+    if (element.hitsNothing && !element.repictured) return Why::AllTransparent;
     return Why::Reaches;
 }
 

@@ -89,6 +89,22 @@ std::string neverRun(const std::vector<int>& actions) {
 
 } // namespace
 
+bool TouchRule::movesOrRises(const PageCheck& page, int element) {
+    const PageLayout::Element& e = page.layout.element(element);
+    if (e.parent >= 0 && (page.layout.element(e.parent).changes & ActionEffects::kGeometry)) return true;
+    for (const Action& a : page.graph.actions()) {
+        if (!a.fires() ||
+            !(ActionEffects::effectsOf(a.record->type) & (ActionEffects::kGeometry | ActionEffects::kDepth)))
+            continue;
+        // A drag moves the element dragged, whatever it targets.
+        const int moved = ActionEffects::isDrag(a.record->type) ? a.owner : a.target;
+        // Its own actions that need the touch going down cannot start while it lies covered, so
+        // they never take it out from under its cover.
+        if (moved == element && !(a.owner == element && needsTheTouchDown(*a.record))) return true;
+    }
+    return false;
+}
+
 void TouchRule::check(PageCheck& page) {
     for (size_t i = 0; i < page.layout.elements().size(); ++i) {
         checkUntouchable(page, int(i));
@@ -128,7 +144,8 @@ void TouchRule::checkCovered(PageCheck& page, int element) {
     std::string what = "lies under element " + coverTag +
                        ", which the touch dispatcher asks first and which takes " +
                        "every touch going down on it in every state it reaches";
-    if (!certain) what += " (a touch gets through only while its touch-down action still runs)";
+    if (!certain)
+        what += " (a touch gets through only while element " + coverTag + "'s touch-down action still runs)";
     what += ", so its " + neverRun(dead) + " (" + triggerWords(page, element, dead) + ")";
     std::string fix = "put element " + tag + " above element " + coverTag + " (a later layer, or z above " +
                       std::to_string(c.record->z) + " in its layer), or move it out from under element " +
@@ -141,7 +158,7 @@ void TouchRule::checkCovered(PageCheck& page, int element) {
 
 int TouchRule::coverOf(const PageCheck& page, int element, bool& certain) {
     const PageLayout::Element& e = page.layout.element(element);
-    if (!e.placed || (e.changes & (ActionEffects::kGeometry | ActionEffects::kDepth))) return -1;
+    if (!e.placed || movesOrRises(page, element)) return -1;
     const auto corners = page.layout.hitCorners(element);
     int best = -1;
     for (size_t i = 0; i < page.layout.elements().size(); ++i) {

@@ -19,6 +19,9 @@ class TouchRule {
     // The cover above the element, or -1; `certain` is false when the cover lets a touch through
     // while its own touch-down action is still running.
     static int coverOf(const PageCheck& page, int element, bool& certain);
+    // Whether an action that can fire may move the element, or raise it in the touch order, while
+    // it lies covered.
+    static bool movesOrRises(const PageCheck& page, int element);
     // Whether `cover` starts something on every touch going down on it in each state it reaches.
     static bool takesEveryTouchDown(const PageCheck& page, int cover, bool& certain);
 };
