@@ -4,9 +4,9 @@
 #include "player/document/BookProperties.h"
 #include "player/document/NodeProperties.h"
 #include "player/document/PropertyTypes.h"
+#include "player/document/TriggerNames.h"
 #include "tools/lumeko-book/ActionEffects.h"
 #include "tools/lumeko-book/PageCheck.h"
-#include "player/document/TriggerNames.h"
 
 #include <algorithm>
 #include <cmath>

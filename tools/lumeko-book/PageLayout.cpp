@@ -7,9 +7,9 @@
 #include "player/document/NodeProperties.h"
 #include "player/document/PageProperties.h"
 #include "player/document/PropertyTypes.h"
+#include "player/document/TriggerNames.h"
 #include "player/objects/NodeFactory.h"
 #include "tools/lumeko-book/ActionEffects.h"
-#include "player/document/TriggerNames.h"
 
 #include <algorithm>
 #include <cmath>
