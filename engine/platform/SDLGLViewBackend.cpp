@@ -29,14 +29,14 @@ std::unique_ptr<SDLGLViewBackend> SDLGLViewBackend::create(const char* title, in
     std::unique_ptr<SDLGLViewBackend> backend(new SDLGLViewBackend());
     backend->m_title = title ? title : "";
     backend->m_headless = headless;
-    if (!SDL_WasInit(SDL_INIT_VIDEO)) {
-        if (headless) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-            logFormat(kTag, "SDL video does not start: %s", SDL_GetError());
-            return nullptr;
-        }
-        backend->m_ownsVideo = true;
+    if (headless && !SDL_WasInit(SDL_INIT_VIDEO)) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    // Every view holds SDL video once (SDL counts them), so letting one view go leaves the video
+    // of the others running.
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        logFormat(kTag, "SDL video does not start: %s", SDL_GetError());
+        return nullptr;
     }
+    backend->m_ownsVideo = true;
     const char* driver = SDL_GetCurrentVideoDriver();
     if (driver && std::strcmp(driver, "offscreen") == 0) backend->m_headless = true;
 
@@ -130,7 +130,8 @@ bool SDLGLViewBackend::resize(int width, int height) {
 
 void SDLGLViewBackend::shutdown() {
     if (m_context) {
-        SDL_GL_MakeCurrent(m_window, nullptr);
+        // Another view's context may be the current one (a view made after this one): it stays.
+        if (SDL_GL_GetCurrentContext() == m_context) SDL_GL_MakeCurrent(m_window, nullptr);
         SDL_GL_DeleteContext(m_context);
         m_context = nullptr;
     }
