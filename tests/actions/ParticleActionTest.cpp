@@ -125,7 +125,7 @@ TEST_F(ParticleActionTest, AnEmissionRateIsTheCountOverTheDurationAndNoDurationI
     };
     const Case cases[] = {
         {50, 0.5f, 100, 0.5f},     {10, 2, 5, 2}, {50, 0, 3000, 1.0f / 60},
-        {50, -1, 3000, 1.0f / 60}, {-5, 1, 0, 1},
+        {50, -1, 3000, 1.0f / 60}, {-5, 1, 0, 1}, {50, std::nanf(""), 3000, 1.0f / 60},
     };
     for (const Case& c : cases) {
         ActionProperties* r = particles();
