@@ -1,0 +1,86 @@
+// The first frame of a turn to a page whose pictures are not in the texture cache (the frame that
+// builds the page and draws it), beside the median still frame of the same page: the lower bound of
+// any turn, which must at least draw the page. A book of four pages of 200 image elements, each page
+// with pictures of its own, turned forwards round and round with no transition; before each turn
+// the page is shown for a number of idle frames (the argument), as a reader looks at a page before
+// turning it.
+
+#include "HeadlessView.h"
+#include "SamplePage.h"
+#include "SideBySide.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/scene/Director.h"
+#include "player/book/Book.h"
+#include "player/book/BookFactory.h"
+#include "player/book/LumekoPage.h"
+#include "player/book/PageScene.h"
+#include "player/document/ActionProperties.h"
+
+#include <GLES2/gl2.h>
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+using namespace engine;
+
+namespace {
+
+constexpr int kElements = 200;
+constexpr int kStillFrames = 15;
+
+struct Fixture {
+    std::unique_ptr<BookProperties> properties;
+};
+
+Fixture& fixture() {
+    static Fixture* f = [] {
+        auto* fx = new Fixture();
+        openHeadlessView();
+        fx->properties = parseSampleXml(pictureBookXml(kElements, 0));
+        Book* book = BookFactory::bookWithProperties(fx->properties.get());
+        if (!book->getCurrentPage()) std::abort();
+        Director::getInstance()->runWithScene(book->getCurrentPage()->getScene());
+        Director::getInstance()->mainLoop();
+        return fx;
+    }();
+    return *f;
+}
+
+void frame() {
+    Director::getInstance()->mainLoop();
+    glFinish();
+}
+
+void BM_TurnFrameBesideStillFrame(benchmark::State& state) {
+    fixture();
+    Book* book = Book::sharedBook();
+    const int idleFrames = int(state.range(0));
+    SideBySide times;
+    for (auto _ : state) {
+        for (int i = 0; i < idleFrames; ++i)
+            frame();
+        ActionProperties turn;
+        turn.destPageNumber = (book->currentPageNumber() + 1) % kPageCount;
+        turn.pageTransitionType = 0;
+        turn.duration = 0;
+        times.addMeasured(SideBySide::seconds([&] {
+            book->goToPage(&turn);
+            frame();
+        }));
+        if (book->currentPageNumber() != turn.destPageNumber) std::abort();
+        std::vector<double> still;
+        for (int i = 0; i < kStillFrames; ++i)
+            still.push_back(SideBySide::seconds(frame));
+        times.addLowerBound(SideBySide::median(still));
+    }
+    times.report(state, "turn_frame");
+    state.counters["draw_calls"] = Director::getInstance()->getLastFrameDrawCalls();
+}
+
+} // namespace
+
+BENCHMARK(BM_TurnFrameBesideStillFrame)->Arg(60)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(24);
+
+BENCHMARK_MAIN();
