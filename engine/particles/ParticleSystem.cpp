@@ -293,9 +293,12 @@ void ParticleSystem::fillQuad(const Particle& p, const AffineTransform& t,
     const bool premultiplied = m_texture->hasPremultipliedAlpha();
     const float k = premultiplied ? alpha : 1.0f;
     const Color4B color(toByte(c.r * k), toByte(c.g * k), toByte(c.b * k), toByte(alpha));
-    const float maxS = m_texture->getMaxS(), maxT = m_texture->getMaxT();
-    const float u[4] = {0, maxS, 0, maxS};
-    const float v[4] = {maxT, maxT, 0, 0};
+    // The picture's corners as the GL texture has them (a picture in an atlas lies inside it).
+    float s0 = 0, t0 = 0, s1 = 0, t1 = 0;
+    m_texture->glTexCoord(0, 0, s0, t0);
+    m_texture->glTexCoord(m_texture->getMaxS(), m_texture->getMaxT(), s1, t1);
+    const float u[4] = {s0, s1, s0, s1};
+    const float v[4] = {t1, t1, t0, t0};
     for (int i = 0; i < 4; ++i) {
         const float x = p.pos.x + cx[i], y = p.pos.y + cy[i];
         quad[i].x = origin.x + t.a * x + t.c * y;

@@ -137,9 +137,16 @@ bool FileUtils::isFileExist(const std::string& path) const {
 
 bool FileUtils::getFileData(const std::string& path, std::vector<unsigned char>& out,
                             const char* /*mode*/) const {
+    std::string why;
+    if (readFile(path, out, why)) return true;
+    logLine(kTag, why);
+    return false;
+}
+
+bool FileUtils::readFile(const std::string& path, std::vector<unsigned char>& out, std::string& why) const {
     out.clear();
     if (path.empty()) {
-        logLine(kTag, "cannot read a file with an empty name");
+        why = "cannot read a file with an empty name";
         return false;
     }
     const std::string full = fullPathForFilename(path);
@@ -149,23 +156,23 @@ bool FileUtils::getFileData(const std::string& path, std::vector<unsigned char>&
     if (file.get() < 0) {
         const int error = errno;
         if (error == ENOENT || error == ENOTDIR)
-            logFormat(kTag, "file not found: %s", full.c_str());
+            why = "file not found: " + full;
         else
-            logFormat(kTag, "cannot open file: %s: %s", full.c_str(), std::strerror(error));
+            why = "cannot open file: " + full + ": " + std::strerror(error);
         return false;
     }
     struct stat st;
     if (::fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
-        logFormat(kTag, "not a regular file: %s", full.c_str());
+        why = "not a regular file: " + full;
         return false;
     }
     if (static_cast<std::uintmax_t>(st.st_size) > kMaxFileBytes) {
-        logFormat(kTag, "file too large: %s", full.c_str());
+        why = "file too large: " + full;
         return false;
     }
     if (!readAll(file.get(), static_cast<size_t>(st.st_size), out)) {
-        logFormat(kTag, "short read (%zu of %lld bytes): %s", out.size(), static_cast<long long>(st.st_size),
-                  full.c_str());
+        why = "short read (" + std::to_string(out.size()) + " of " + std::to_string(st.st_size) +
+              " bytes): " + full;
         out.clear();
         return false;
     }
@@ -173,6 +180,13 @@ bool FileUtils::getFileData(const std::string& path, std::vector<unsigned char>&
 }
 
 RefPtr<ArchiveReader> FileUtils::openArchive(const std::string& path) {
+    std::string why;
+    RefPtr<ArchiveReader> reader = openArchive(path, why);
+    if (!reader) logLine(kTag, why);
+    return reader;
+}
+
+RefPtr<ArchiveReader> FileUtils::openArchive(const std::string& path, std::string& why) {
     FileIdentity identity;
     const bool exists = FileIdentity::of(path, identity);
     for (auto it = m_archives.begin(); it != m_archives.end(); ++it) {
@@ -184,12 +198,8 @@ RefPtr<ArchiveReader> FileUtils::openArchive(const std::string& path) {
         m_archives.erase(it);
         break;
     }
-    std::string error;
-    RefPtr<ArchiveReader> reader = ArchiveReader::open(path, error);
-    if (!reader) {
-        logLine(kTag, error);
-        return nullptr;
-    }
+    RefPtr<ArchiveReader> reader = ArchiveReader::open(path, why);
+    if (!reader) return nullptr;
     m_archives.push_front({path, identity, reader});
     if (m_archives.size() > kKeptArchives) m_archives.pop_back();
     return reader;
@@ -201,17 +211,21 @@ void FileUtils::closeArchives() {
 
 bool FileUtils::getFileDataFromZip(const std::string& zipPath, const std::string& entry,
                                    std::vector<unsigned char>& out) {
+    std::string why;
+    if (readZipEntry(zipPath, entry, out, why)) return true;
+    logLine(kTag, why);
+    return false;
+}
+
+bool FileUtils::readZipEntry(const std::string& zipPath, const std::string& entry,
+                             std::vector<unsigned char>& out, std::string& why) {
     out.clear();
     if (zipPath.empty() || entry.empty()) {
-        logLine(kTag, "zip read needs an archive path and an entry name");
+        why = "zip read needs an archive path and an entry name";
         return false;
     }
-    RefPtr<ArchiveReader> archive = openArchive(zipPath);
-    if (!archive) return false;
-    std::string error;
-    if (archive->read(entry, out, error)) return true;
-    logLine(kTag, error);
-    return false;
+    RefPtr<ArchiveReader> archive = openArchive(zipPath, why);
+    return archive && archive->read(entry, out, why);
 }
 
 std::string FileUtils::getWritablePath() const {

@@ -32,15 +32,22 @@ class FileUtils {
     // regular file (a folder, a device, a FIFO) or is unreadable; logs why. `mode` is accepted for
     // the callers' sake; reads are always binary.
     bool getFileData(const std::string& path, std::vector<unsigned char>& out, const char* mode = "rb") const;
+    // The same read without a log line: false with the line it would have logged in `why`.
+    bool readFile(const std::string& path, std::vector<unsigned char>& out, std::string& why) const;
     // Reads one entry of a zip archive. false when the archive is missing or corrupt or the entry
     // is missing, not a regular file or unreadable; logs why.
     bool getFileDataFromZip(const std::string& zipPath, const std::string& entry,
                             std::vector<unsigned char>& out);
+    // The same read without a log line: false with the line it would have logged in `why`.
+    bool readZipEntry(const std::string& zipPath, const std::string& entry, std::vector<unsigned char>& out,
+                      std::string& why);
 
     // The archive at `path`, opened on first use and kept open: a book reads all its files from
     // one archive, and opening it scans its whole directory. An archive replaced on disk is opened
     // afresh. Null when it cannot be opened; logs why.
     RefPtr<ArchiveReader> openArchive(const std::string& path);
+    // The same without a log line: null with the reason in `why`.
+    RefPtr<ArchiveReader> openArchive(const std::string& path, std::string& why);
     // Closes the kept archives (their readers stay valid while someone holds them).
     void closeArchives();
 

@@ -241,7 +241,11 @@ bool Image::refuse(const std::string& name, const char* format, ...) {
     va_end(args);
     try {
         m_failure = why;
-        logLine(kTag, name.empty() ? m_failure : "picture " + name + ": " + m_failure);
+        std::string line = name.empty() ? m_failure : "picture " + name + ": " + m_failure;
+        if (m_quietLine)
+            *m_quietLine = std::move(line);
+        else
+            logLine(kTag, line);
     } catch (const std::bad_alloc&) {
         // Out of memory for the words themselves: the refusal stands without them.
     }
@@ -282,12 +286,62 @@ int Image::maxTextureSize() {
 }
 
 bool Image::initWithImageData(const void* data, size_t length, const std::string& name) {
+    return loadGuarded(static_cast<const uint8_t*>(data), length, name);
+}
+
+bool Image::loadGuarded(const uint8_t* data, size_t length, const std::string& name) {
     m_failure.clear();
     try {
-        return load(static_cast<const uint8_t*>(data), length, name);
+        return load(data, length, name);
     } catch (const std::bad_alloc&) {
         return refuse(name, "out of memory decoding %zu bytes", length);
     }
+}
+
+int Image::maxSide() const {
+    return m_quietMaxSide > 0 ? m_quietMaxSide : maxTextureSize();
+}
+
+bool Image::decodeOffThread(const void* data, size_t length, const std::string& name, int maxSide,
+                            bool premultiply, std::string& why) {
+    why.clear();
+    m_quietMaxSide = maxSide;
+    m_quietLine = &why;
+    const bool decoded = loadGuarded(static_cast<const uint8_t*>(data), length, name);
+    m_quietMaxSide = 0;
+    m_quietLine = nullptr;
+    if (decoded && premultiply) premultiplyAlpha();
+    return decoded;
+}
+
+void Image::prepareDecoders() {
+    initDecoders();
+}
+
+// The decoder's share of a page build: worth vector code even where the build asks only for the
+// cheapest (gcc's -O2 leaves this loop scalar).
+#if defined(__GNUC__) && !defined(__clang__)
+__attribute__((optimize("tree-vectorize")))
+#endif
+void Image::premultiplyAlpha() {
+    if (!m_hasAlpha || m_premultipliedAlpha) return;
+    // A pixel is one word: red and blue in the 16-bit halves of one, green in another.
+    // (x * a + 127) / 255 is computed as (t + 1 + (t >> 8)) >> 8 with t = x * a + 127, exactly so
+    // for bytes x and a, and no half carries into the other. Opaque pixels come out unchanged.
+    uint8_t* p = m_data.data();
+    const size_t pixels = m_data.size() / 4;
+    for (size_t i = 0; i < pixels; ++i) {
+        uint32_t w;
+        std::memcpy(&w, p + i * 4, 4);
+        const uint32_t a = w >> 24;
+        uint32_t rb = (w & 0x00ff00ffu) * a + 0x007f007fu;
+        rb = ((rb + 0x00010001u + ((rb >> 8) & 0x00ff00ffu)) >> 8) & 0x00ff00ffu;
+        uint32_t g = ((w >> 8) & 0xffu) * a + 0x7fu;
+        g = ((g + 1u + (g >> 8)) >> 8) & 0xffu;
+        w = rb | (g << 8) | (a << 24);
+        std::memcpy(p + i * 4, &w, 4);
+    }
+    m_premultipliedAlpha = true;
 }
 
 bool Image::load(const uint8_t* bytes, size_t length, const std::string& name) {
@@ -300,7 +354,7 @@ bool Image::load(const uint8_t* bytes, size_t length, const std::string& name) {
     if (!readHeaderSize(bytes, length, format, width, height)) {
         return refuse(name, "%s header is truncated or malformed", formatName(format));
     }
-    const int maxSize = maxTextureSize();
+    const int maxSize = maxSide();
     if (width <= 0 || height <= 0 || width > maxSize || height > maxSize) {
         return refuse(name, "%s claims %d x %d pixels; a texture may be at most %d x %d", formatName(format),
                       width, height, maxSize, maxSize);
@@ -351,7 +405,7 @@ bool Image::decode(const uint8_t* data, size_t length, Format format, const std:
     if (!rgba) {
         return refuse(name, "cannot convert the %s picture to RGBA: %s", formatName(format), SDL_GetError());
     }
-    const int maxSize = maxTextureSize();
+    const int maxSize = maxSide();
     if (rgba->w <= 0 || rgba->h <= 0 || rgba->w > maxSize || rgba->h > maxSize) {
         return refuse(name, "decoded %s picture of %d x %d pixels is unusable", formatName(format), rgba->w,
                       rgba->h);

@@ -39,6 +39,16 @@ class Image : public Ref {
     // Why the last initWithImageData failed, in the words of its log line (without the name);
     // empty after a success.
     const std::string& failure() const { return m_failure; }
+    // The same checks and decode on a thread without GL: nothing is logged, and when false `why`
+    // holds the line initWithImageData would have logged. maxSide stands for maxTextureSize(),
+    // which only the GL thread can ask. premultiply: the colours come out multiplied by their
+    // alpha (isPremultipliedAlpha()), ready for a texture. Call prepareDecoders() on the GL thread
+    // before the first decode on another one.
+    bool decodeOffThread(const void* data, size_t length, const std::string& name, int maxSide,
+                         bool premultiply, std::string& why);
+    static void prepareDecoders();
+    // Multiplies the colours by their alpha in place, once; a picture without alpha is left alone.
+    void premultiplyAlpha();
     // Reads the file through FileUtils (relative paths from the resource directory), then decodes.
     bool initWithImageFile(const std::string& path);
     // RGBA pixels, rows from the top, width * height * 4 bytes (length may not be smaller).
@@ -66,10 +76,15 @@ class Image : public Ref {
     void flipVertical();
 
   private:
-    // Keeps and logs why the picture is refused; always false.
+    // Keeps and logs why the picture is refused (into m_quietLine instead while decoding off the
+    // GL thread); always false.
     bool refuse(const std::string& name, const char* format, ...) __attribute__((format(printf, 3, 4)));
+    // initWithImageData's checks and decode, memory running out included.
+    bool loadGuarded(const uint8_t* data, size_t length, const std::string& name);
     // The checks of initWithImageData, then the decode; false after logging why.
     bool load(const uint8_t* data, size_t length, const std::string& name);
+    // The largest side allowed: maxTextureSize(), or what an off-thread decode was given.
+    int maxSide() const;
     bool decode(const uint8_t* data, size_t length, Format format, const std::string& name);
 
     std::vector<uint8_t> m_data;
@@ -79,6 +94,9 @@ class Image : public Ref {
     bool m_premultipliedAlpha = false;
     Format m_format = Format::Unknown;
     std::string m_failure;
+    // While decoding off the GL thread: the largest side allowed, and the refusal not logged.
+    int m_quietMaxSide = 0;
+    std::string* m_quietLine = nullptr;
 };
 
 } // namespace engine

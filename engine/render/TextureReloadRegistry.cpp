@@ -1,7 +1,10 @@
 #include "engine/render/TextureReloadRegistry.h"
 
 #include "engine/base/Log.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/render/GLStateCache.h"
+
+#include <algorithm>
 
 namespace engine {
 
@@ -27,12 +30,34 @@ bool TextureReloadRegistry::contains(const Texture2D* texture) const {
     return m_entries.count(const_cast<Texture2D*>(texture)) != 0;
 }
 
+bool TextureReloadRegistry::keepsPixels(const Texture2D* texture) const {
+    auto it = m_entries.find(const_cast<Texture2D*>(texture));
+    return it != m_entries.end() && (it->second.kind == Kind::Image || it->second.kind == Kind::RawData);
+}
+
 void TextureReloadRegistry::setFile(Texture2D* texture, const std::string& fullPath, PixelFormat format) {
     Entry entry;
     entry.kind = Kind::File;
     entry.path = fullPath;
     entry.format = format;
     m_entries[texture] = std::move(entry);
+}
+
+void TextureReloadRegistry::setArchiveEntry(Texture2D* texture, const std::string& archivePath,
+                                            const std::string& entry, PixelFormat format) {
+    Entry e;
+    e.kind = Kind::ArchiveEntry;
+    e.path = archivePath;
+    e.entry = entry;
+    e.format = format;
+    m_entries[texture] = std::move(e);
+}
+
+void TextureReloadRegistry::setSource(Texture2D* texture, const PictureSource& source, PixelFormat format) {
+    if (source.isArchiveEntry())
+        setArchiveEntry(texture, source.path, source.entry, format);
+    else
+        setFile(texture, source.path, format);
 }
 
 void TextureReloadRegistry::setImage(Texture2D* texture, Image* image, PixelFormat format) {
@@ -72,6 +97,13 @@ bool TextureReloadRegistry::reload(Texture2D* texture, Entry& entry) {
         auto image = RefPtr<Image>::adopt(new Image());
         return image->initWithImageFile(entry.path) && texture->initWithImage(image.get(), entry.format);
     }
+    case Kind::ArchiveEntry: {
+        std::vector<unsigned char> bytes;
+        auto image = RefPtr<Image>::adopt(new Image());
+        return FileUtils::getInstance()->getFileDataFromZip(entry.path, entry.entry, bytes) &&
+               image->initWithImageData(bytes.data(), bytes.size(), entry.entry) &&
+               texture->initWithImage(image.get(), entry.format);
+    }
     case Kind::Image:
         return texture->initWithImage(entry.image.get(), entry.format);
     case Kind::RawData:
@@ -80,6 +112,8 @@ bool TextureReloadRegistry::reload(Texture2D* texture, Entry& entry) {
     case Kind::Callback:
         return entry.callback && entry.callback(texture);
     case Kind::None: {
+        // A region comes back with its atlas, which is rebuilt empty.
+        if (texture->isRegion()) return true;
         const size_t length = size_t(texture->getPixelsWide()) * size_t(texture->getPixelsHigh()) *
                               size_t(Texture2D::bytesPerPixel(texture->getPixelFormat()));
         if (length == 0) return true;
@@ -100,6 +134,8 @@ int TextureReloadRegistry::reloadAll() {
         texture->forgetGLTexture();
         textures.push_back(texture);
     }
+    // A picture in an atlas is written into the atlas, which must be back first.
+    std::stable_partition(textures.begin(), textures.end(), [](Texture2D* t) { return !t->isRegion(); });
     int failures = 0;
     for (Texture2D* texture : textures) {
         auto it = m_entries.find(texture);

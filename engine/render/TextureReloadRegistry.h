@@ -3,6 +3,7 @@
 #include "engine/base/RefPtr.h"
 #include "engine/base/Types.h"
 #include "engine/platform/Image.h"
+#include "engine/platform/PictureSource.h"
 #include "engine/scene/Texture2D.h"
 
 #include <cstdint>
@@ -28,6 +29,11 @@ class TextureReloadRegistry {
 
     // The sources; each replaces what the texture had.
     void setFile(Texture2D* texture, const std::string& fullPath, PixelFormat format);
+    // An entry of a zip archive, read and decoded again (no decoded copy is kept).
+    void setArchiveEntry(Texture2D* texture, const std::string& archivePath, const std::string& entry,
+                         PixelFormat format);
+    // The file or archive entry the picture was read from.
+    void setSource(Texture2D* texture, const PictureSource& source, PixelFormat format);
     void setImage(Texture2D* texture, Image* image, PixelFormat format);
     // Pixels in `format`, rows in upload order, padded size pixelsWide x pixelsHigh.
     void setRawData(Texture2D* texture, std::vector<uint8_t> data, PixelFormat format, int pixelsWide,
@@ -36,16 +42,21 @@ class TextureReloadRegistry {
     // No source: the texture comes back empty (transparent) with its size kept.
     void clearSource(Texture2D* texture);
 
-    // Forgets every texture's old GL name and rebuilds them all; returns how many failed.
+    // Forgets every texture's old GL name and rebuilds them all (atlases before the pictures in
+    // them); returns how many failed.
     int reloadAll();
     size_t size() const { return m_entries.size(); }
     bool contains(const Texture2D* texture) const;
+    // Whether the texture comes back from a copy of its pixels kept in memory (a decoded picture
+    // or raw data), rather than from a file or being rebuilt by its owner.
+    bool keepsPixels(const Texture2D* texture) const;
 
   private:
-    enum class Kind { None, File, Image, RawData, Callback };
+    enum class Kind { None, File, ArchiveEntry, Image, RawData, Callback };
     struct Entry {
         Kind kind = Kind::None;
         std::string path;
+        std::string entry;
         RefPtr<Image> image;
         std::vector<uint8_t> data;
         PixelFormat format = PixelFormat::RGBA8888;

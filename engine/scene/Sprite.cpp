@@ -170,9 +170,15 @@ void Sprite::computeTexCoords(float uv[8]) const {
     // row of the picture.
     const Rect px = toPixels(m_rect);
     const float pw = float(m_texture->getPixelsWide()), ph = float(m_texture->getPixelsHigh());
+    // The corners as the GL texture has them (a picture in an atlas lies somewhere inside it).
+    auto mapped = [this](float& left, float& right, float& top, float& bottom) {
+        m_texture->glTexCoord(left, top, left, top);
+        m_texture->glTexCoord(right, bottom, right, bottom);
+    };
     if (m_rectRotated) {
         float left = px.origin.x / pw, right = (px.origin.x + px.size.height) / pw;
         float top = px.origin.y / ph, bottom = (px.origin.y + px.size.width) / ph;
+        mapped(left, right, top, bottom);
         if (m_flipX) std::swap(top, bottom);
         if (m_flipY) std::swap(left, right);
         const float r[8] = {left, top, left, bottom, right, top, right, bottom};
@@ -180,6 +186,7 @@ void Sprite::computeTexCoords(float uv[8]) const {
     } else {
         float left = px.origin.x / pw, right = (px.origin.x + px.size.width) / pw;
         float top = px.origin.y / ph, bottom = (px.origin.y + px.size.height) / ph;
+        mapped(left, right, top, bottom);
         if (m_flipX) std::swap(left, right);
         if (m_flipY) std::swap(top, bottom);
         const float r[8] = {left, bottom, right, bottom, left, top, right, top};

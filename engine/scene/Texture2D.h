@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/base/Ref.h"
+#include "engine/base/RefPtr.h"
 #include "engine/base/Types.h"
 
 #include <GLES2/gl2.h>
@@ -23,6 +24,12 @@ enum class PixelFormat {
 // A GL texture with its size in pixels and in points. Pixels may be padded to powers of two when
 // the GPU cannot take other sizes; maxS / maxT then say how much of the texture holds the picture.
 // Every texture is known to the reload registry, which rebuilds it after the GL context is lost.
+//
+// A texture may also be a region of another one (an atlas, see TextureAtlas): it answers the size,
+// format and coordinates of its own picture, but draws with the atlas's GL name, so that sprites of
+// different pictures of one atlas batch into one draw. Only what draws maps its coordinates into
+// the atlas (glTexCoord). Asking a region for sampling of its own (other filters, mipmaps) moves
+// its pixels into a texture of its own first.
 class Texture2D : public Ref {
   public:
     Texture2D();
@@ -49,7 +56,34 @@ class Texture2D : public Ref {
     // keeping its GL name: a video's next picture. false when the texture has none.
     bool updateData(const void* data);
 
-    GLuint getName() const { return m_name; }
+    // Pixels around a region that are its own: a frame repeating its edge pixels.
+    static constexpr int kRegionBorder = 1;
+    // Makes this texture the rectangle (x, y, width, height) of `atlas`'s pixels, measured from the
+    // atlas's first row, as a picture of its own of that size (padding is not needed: regions are
+    // only made where any size may be). A frame of kRegionBorder pixels around the rectangle must
+    // lie within the atlas too: the region fills it when its pixels are written. false for a
+    // rectangle outside the atlas.
+    bool initAsRegion(Texture2D* atlas, int x, int y, int width, int height);
+    bool isRegion() const { return m_atlas.get() != nullptr; }
+    // Copies a region's pixels and frame (on the GPU) to (x, y) of another atlas and makes it a
+    // region of that one; the old atlas goes when nothing else holds it. false (nothing changed)
+    // when it is not a region, the place does not fit or nothing can be copied.
+    bool moveToAtlas(Texture2D* atlas, int x, int y);
+    // The texture a region lies in; null for a texture of its own.
+    Texture2D* getAtlas() const { return m_atlas.get(); }
+    int getAtlasX() const { return m_atlasX; }
+    int getAtlasY() const { return m_atlasY; }
+    // Replaces pixels already in the texture's format, rows from the first, of the rectangle
+    // (x, y, width, height) of this texture. A region's pixels are replaced whole (with its frame)
+    // or not at all. false when the rectangle does not lie within the texture or there is no GL
+    // texture.
+    bool updateWithData(const void* data, int x, int y, int width, int height);
+    // A point of this texture in texture coordinates (s, t from 0 to 1 over the whole texture)
+    // as the GL texture it draws from has it.
+    void glTexCoord(float s, float t, float& glS, float& glT) const;
+
+    // The name GL knows the pixels by (the atlas's for a region).
+    GLuint getName() const { return m_atlas ? m_atlas->m_name : m_name; }
     PixelFormat getPixelFormat() const { return m_format; }
     int getPixelsWide() const { return m_pixelsWide; }
     int getPixelsHigh() const { return m_pixelsHigh; }
@@ -78,9 +112,19 @@ class Texture2D : public Ref {
 
     std::string getDescription() const;
 
+    // Bytes of GL texture storage that the live textures of the process hold (a region holds none
+    // of its own).
+    static size_t getGLBytesInUse();
+
   private:
     bool upload(const void* data, PixelFormat format, int pixelsWide, int pixelsHigh);
     void applyTexParameters();
+    // Gives a region a GL texture of its own holding its pixels (copied on the GPU) and leaves the
+    // atlas; false when no copy can be made.
+    bool leaveAtlas();
+    // A region's whole picture and the frame around it.
+    bool writeRegion(const void* data);
+    void setGLBytes(size_t bytes);
 
     GLuint m_name = 0;
     PixelFormat m_format = PixelFormat::RGBA8888;
@@ -95,6 +139,11 @@ class Texture2D : public Ref {
     GLint m_magFilter = GL_LINEAR;
     GLint m_wrapS = GL_CLAMP_TO_EDGE;
     GLint m_wrapT = GL_CLAMP_TO_EDGE;
+    size_t m_glBytes = 0;
+    // For a region: the atlas (held) and where its pixels start in it.
+    RefPtr<Texture2D> m_atlas;
+    int m_atlasX = 0;
+    int m_atlasY = 0;
 
     friend class TextureReloadRegistry;
 };

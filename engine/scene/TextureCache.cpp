@@ -3,6 +3,7 @@
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/TextureReloadRegistry.h"
+#include "engine/scene/TextureAtlas.h"
 
 #include <memory>
 #include <vector>
@@ -76,6 +77,11 @@ Texture2D* TextureCache::addImage(Image* image, const std::string& key) {
     return texture.get();
 }
 
+void TextureCache::addTexture(const std::string& key, Texture2D* texture) {
+    if (key.empty() || !texture) return;
+    m_textures[key] = texture;
+}
+
 Texture2D* TextureCache::textureForKey(const std::string& key) const {
     auto it = m_textures.find(key);
     if (it != m_textures.end()) return it->second.get();
@@ -109,6 +115,26 @@ void TextureCache::removeUnusedTextures() {
             ++it;
         }
     }
+}
+
+size_t TextureCache::removeUnusedTexturesExcept(const std::set<std::string>& keep) {
+    size_t removed = 0;
+    for (auto it = m_textures.begin(); it != m_textures.end();) {
+        if (it->second->getReferenceCount() == 1 && keep.count(it->first) == 0) {
+            it = m_textures.erase(it);
+            ++removed;
+        } else {
+            ++it;
+        }
+    }
+    return removed;
+}
+
+size_t TextureCache::compactAtlases() {
+    std::vector<Texture2D*> regions;
+    for (const auto& [key, texture] : m_textures)
+        if (texture->isRegion()) regions.push_back(texture.get());
+    return TextureAtlas::compact(regions);
 }
 
 int TextureCache::reloadAllTextures() {

@@ -5,6 +5,7 @@
 #include "engine/scene/Texture2D.h"
 
 #include <map>
+#include <set>
 #include <string>
 
 namespace engine {
@@ -22,6 +23,9 @@ class TextureCache {
     // The texture cached under key, or a new one made from the image and cached under key (an
     // empty key makes an uncached texture the caller must retain). Null without an image.
     Texture2D* addImage(Image* image, const std::string& key);
+    // Caches a texture made elsewhere (a picture of an atlas, say) under key, in place of what was
+    // there. The cache takes a reference.
+    void addTexture(const std::string& key, Texture2D* texture);
     // Looked up as given, then as a full path.
     Texture2D* textureForKey(const std::string& key) const;
 
@@ -30,7 +34,12 @@ class TextureCache {
     void removeAllTextures();
     // Drops textures nobody else holds.
     void removeUnusedTextures();
+    // Drops textures nobody else holds whose key is not in `keep`; returns how many went.
+    size_t removeUnusedTexturesExcept(const std::set<std::string>& keep);
     size_t getTextureCount() const { return m_textures.size(); }
+    // Packs the cached pictures of atlases that their other pictures have left mostly empty into
+    // new atlases (TextureAtlas::compact); returns how many moved.
+    size_t compactAtlases();
 
     // After the GL context was re-created: every live texture (cached or not) is rebuilt from what
     // it was made of. Returns how many could not be.

@@ -6,6 +6,7 @@
 #include "jni/bridge/HostBridge.h"
 #include "player/book/LumekoPage.h"
 #include "player/book/PageFactory.h"
+#include "player/book/PagePictures.h"
 #include "player/book/PageScene.h"
 #include "player/book/PageTransition.h"
 #include "player/book/TraceHook.h"
@@ -19,7 +20,7 @@ namespace {
 SharedInstance<Book> g_book;
 } // namespace
 
-Book::Book() {
+Book::Book() : m_pictures(std::make_unique<PagePictures>(this)) {
     LumekoTouchDispatcher* dispatcher = LumekoTouchDispatcher::sharedDispatcher();
     dispatcher->removeAllTargets();
     TouchDispatcher* engineTouches = TouchDispatcher::getInstance();

@@ -4,10 +4,12 @@
 #include "engine/base/Types.h"
 #include "player/objects/LumekoObject.h"
 
+#include <memory>
 #include <vector>
 
 class ActionProperties;
 class LumekoPage;
+class PagePictures;
 class PageProperties;
 
 // The run-time book, a singleton: the page records in document order, the page on screen and the
@@ -52,6 +54,8 @@ class Book : public LumekoObject {
     std::vector<PageProperties*>& getPages() { return m_pages; }
     int getPageCount() const { return m_pageCount; }
     void setPageCount(int count) { m_pageCount = count; }
+    // The pictures of the book's pages in the texture cache when a page needs them.
+    PagePictures& getPictures() { return *m_pictures; }
 
   private:
     // Released through destroy…(), never deleted.
@@ -66,4 +70,5 @@ class Book : public LumekoObject {
     std::vector<PageProperties*> m_pages;
     int m_pageCount = 0;
     int m_resourceType = 0;
+    std::unique_ptr<PagePictures> m_pictures;
 };

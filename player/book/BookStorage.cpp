@@ -4,6 +4,7 @@
 #include "engine/platform/ArchiveReader.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Image.h"
+#include "engine/render/TextureReloadRegistry.h"
 #include "engine/scene/LabelTTF.h"
 #include "engine/scene/TextureCache.h"
 #include "jni/bridge/HostBridge.h"
@@ -409,7 +410,24 @@ Texture2D* BookStorage::textureForPath(const std::string& name) const {
     RefPtr<Image> image = makeRef<Image>();
     // The decoder's warning names the entry and says why.
     if (!image->initWithImageData(bytes.data(), bytes.size(), place.entry)) return nullptr;
-    return cache->addImage(image.get(), place.entry);
+    Texture2D* texture = cache->addImage(image.get(), place.entry);
+    // Read out of the archive again after a lost GL context, rather than kept decoded.
+    if (texture)
+        TextureReloadRegistry::getInstance()->setArchiveEntry(texture, place.archive, place.entry,
+                                                              texture->getPixelFormat());
+    return texture;
+}
+
+bool BookStorage::pictureSource(const std::string& name, std::string& key, PictureSource& source) const {
+    if (name.empty()) return false;
+    const std::string full = fullPath(name);
+    ArchiveEntry place;
+    if (!placeOf(full, place)) return false;
+    // As textureForPath reads it: a folder's picture by its path, an archive's by its entry.
+    key = isArchive() ? place.entry : full;
+    source.path = isArchive() ? place.archive : full;
+    source.entry = isArchive() ? place.entry : std::string();
+    return true;
 }
 
 std::string BookStorage::fontName(const std::string& name) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/platform/PictureSource.h"
 #include "player/document/PropertyTypes.h"
 
 #include <string>
@@ -74,6 +75,9 @@ class BookStorage {
     // so a picture is read and decoded once. Null when it is refused, missing or does not decode
     // (logged).
     engine::Texture2D* textureForPath(const std::string& name) const;
+    // The key textureForPath caches the picture `name` under and where its bytes are, without
+    // reading them; false (nothing logged) when it lies outside the book.
+    bool pictureSource(const std::string& name, std::string& key, engine::PictureSource& source) const;
     // The name to hand the engine's labels for the font `name`: the name itself (a family name,
     // or a font file inside the book), or "" (the default font) when the file it names lies
     // outside the book (logged).

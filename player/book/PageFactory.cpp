@@ -2,7 +2,9 @@
 
 #include "engine/scene/Node.h"
 #include "jni/bridge/HostBridge.h"
+#include "player/book/Book.h"
 #include "player/book/LumekoPage.h"
+#include "player/book/PagePictures.h"
 #include "player/book/TraceHook.h"
 #include "player/document/PageProperties.h"
 #include "player/objects/NodeFactory.h"
@@ -32,6 +34,8 @@ LumekoPage* PageFactory::pageWithProperties(int pageNumber, PageProperties* reco
 }
 
 LumekoPage* PageFactory::buildPage(int pageNumber, PageProperties* record) {
+    // The page's pictures go into the texture cache together, so that they share atlases.
+    if (Book* book = Book::existingBook()) book->getPictures().preparePage(record);
     auto* page = new LumekoPage(pageNumber, record->hasGravity, record->viewType, record->orientation,
                                 record->orientationAutoLock, record->layerCount);
     page->autorelease();

@@ -4,10 +4,12 @@
 #include "engine/platform/Image.h"
 #include "engine/render/ScreenCapture.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/TextureAtlas.h"
 #include "engine/scene/TextureCache.h"
 #include "player/book/Book.h"
 #include "player/book/BookFactory.h"
 #include "player/book/LumekoPage.h"
+#include "player/book/PagePictures.h"
 #include "player/book/PageScene.h"
 #include "player/document/BookParser.h"
 #include "player/document/BookProperties.h"
@@ -43,6 +45,7 @@ class SampleBookPixelsTest : public RuntimeTest {
         Director::getInstance()->replaceScene(book->getCurrentPage()->getScene());
     }
     void TearDown() override {
+        TextureAtlas::setEnabled(true);
         LumekoSensor::setZonesShown(false);
         Director::getInstance()->setAfterDrawCallback({});
         RuntimeTest::TearDown();
@@ -257,6 +260,52 @@ TEST_F(SampleBookPixelsTest, EveryPageShowsItsPicturesAtTheirAuthoredPlaces) {
         shownPoints += checkSensors(number, *shot, true);
     }
     EXPECT_EQ(shownPoints, sensorPoints);
+}
+
+// Atlases change where a picture's pixels lie, never what is drawn: every page, shown the same
+// number of frames after the same turns, gives the same screenshot with and without them.
+TEST_F(SampleBookPixelsTest, EveryPageDrawsTheSameWithAndWithoutAtlases) {
+    const int pages = int(properties->pages.size());
+    auto shootEveryPage = [&] {
+        std::vector<RefPtr<Image>> shots;
+        for (int number = 0; number < pages; ++number) {
+            turnTo(number, 0, 0);
+            frame();
+            shots.push_back(frame());
+        }
+        return shots;
+    };
+    // Page 0 is left first, so that every page of both rounds is built by the same turn.
+    turnTo(pages - 1, 0, 0);
+    frame();
+    const std::vector<RefPtr<Image>> withAtlases = shootEveryPage();
+    // The last page's pictures (still cached) did share atlases.
+    int regions = 0;
+    for (const auto& element : properties->pages[size_t(pages - 1)]->objects)
+        if (Texture2D* t = element->filePath.get()
+                               ? TextureCache::getInstance()->textureForKey(folder + element->filePath.get())
+                               : nullptr)
+            regions += t->isRegion() ? 1 : 0;
+    EXPECT_GT(regions, 1);
+    Book::sharedBook()->getPictures().loader().cancel();
+    TextureAtlas::setEnabled(false);
+    TextureCache::getInstance()->removeAllTextures();
+    turnTo(pages - 1, 0, 0);
+    frame();
+    const std::vector<RefPtr<Image>> withoutAtlases = shootEveryPage();
+    for (int number = 0; number < pages; ++number) {
+        SCOPED_TRACE("page " + std::to_string(number));
+        ASSERT_TRUE(withAtlases[size_t(number)] && withoutAtlases[size_t(number)]);
+        const Image &a = *withAtlases[size_t(number)], &b = *withoutAtlases[size_t(number)];
+        int largest = 0;
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x) {
+                const Color4B p = a.getPixel(x, y), q = b.getPixel(x, y);
+                largest = std::max({largest, std::abs(p.r - q.r), std::abs(p.g - q.g), std::abs(p.b - q.b),
+                                    std::abs(p.a - q.a)});
+            }
+        EXPECT_EQ(largest, 0);
+    }
 }
 
 TEST_F(SampleBookPixelsTest, HalfwayThroughAPageCurlBothPagesAndTheCurlShow) {

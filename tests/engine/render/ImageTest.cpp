@@ -234,6 +234,14 @@ TEST(ImageDecode, RefusesBadBytesWithAReason) {
         EXPECT_TRUE(log.contains("picture images/case.png: ")) << "the line names the picture";
         EXPECT_NE(image.failure().find(c.reason), std::string::npos) << image.failure();
         EXPECT_EQ(image.getDataLen(), 0u);
+        // Off the GL thread the same line comes back instead of being logged.
+        const size_t logged = log.lines.size();
+        std::string why;
+        Image elsewhere;
+        EXPECT_FALSE(elsewhere.decodeOffThread(c.bytes.data(), c.bytes.size(), "images/case.png",
+                                               Image::maxTextureSize(), true, why));
+        EXPECT_EQ("Image: " + why, log.lines.back());
+        EXPECT_EQ(log.lines.size(), logged);
     }
 }
 

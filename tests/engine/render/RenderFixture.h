@@ -6,6 +6,7 @@
 #include "engine/platform/Image.h"
 #include "engine/render/ScreenCapture.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
 #include "engine/scene/Texture2D.h"
 
 #include <gtest/gtest.h>
@@ -76,6 +77,19 @@ class RenderTest : public ::testing::Test {
     }
 
     GLView* m_view = nullptr;
+};
+
+// A render test with an empty scene running, one design point to one pixel.
+class SceneRenderTest : public RenderTest {
+  protected:
+    void SetUp() override {
+        RenderTest::SetUp();
+        m_view->setDesignResolutionSize(1024, 768, kResolutionExactFit);
+        m_scene = Scene::create();
+        Director::getInstance()->runWithScene(m_scene);
+    }
+
+    Scene* m_scene = nullptr;
 };
 
 // llvmpipe is not bit-identical everywhere: compare channels with a tolerance.

@@ -20,14 +20,8 @@ namespace rendertest {
 
 namespace {
 
-class TextureTest : public RenderTest {
+class TextureTest : public SceneRenderTest {
   protected:
-    void SetUp() override {
-        RenderTest::SetUp();
-        m_view->setDesignResolutionSize(1024, 768, kResolutionExactFit);
-        m_scene = Scene::create();
-        Director::getInstance()->runWithScene(m_scene);
-    }
     void TearDown() override {
         Texture2D::setNPOTSupported(true);
         FileUtils::getInstance()->setResourceDirectory("");
@@ -47,7 +41,6 @@ class TextureTest : public RenderTest {
         return path;
     }
 
-    Scene* m_scene = nullptr;
     // Pictures the cache reads, under the build tree.
     std::string m_folder = scratchFolder("render-cache");
 };

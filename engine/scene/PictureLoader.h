@@ -1,0 +1,109 @@
+#pragma once
+
+#include "engine/base/RefPtr.h"
+#include "engine/platform/Image.h"
+#include "engine/platform/PictureSource.h"
+#include "engine/scene/Texture2D.h"
+#include "engine/scene/TextureAtlas.h"
+
+#include <cstddef>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+// Brings pictures into the texture cache a group at a time (the pictures of one page, say), each
+// group packed into atlases of its own (TextureAtlas). Ahead of need, the bytes are read here and
+// decoded on the engine's worker thread (ImageDecodeQueue), and the decoded pictures are uploaded
+// a few at a time, as frames allow; when the pictures are needed at once, what was decoded ahead is
+// uploaded and only the rest is decoded here. Every texture it makes is read again from its file
+// or archive entry after a lost GL context; no decoded copy is kept. It logs nothing: a picture it
+// cannot read or decode is left out of the cache, for the ordinary load to try and say why.
+// GL thread only.
+class PictureLoader {
+  public:
+    struct Picture {
+        // What the texture cache keeps it under.
+        std::string key;
+        PictureSource source;
+    };
+
+    PictureLoader();
+    // Drops what it has not uploaded yet.
+    ~PictureLoader();
+    PictureLoader(const PictureLoader&) = delete;
+    PictureLoader& operator=(const PictureLoader&) = delete;
+
+    // Starts the group's pictures that are neither cached nor on their way: bytes read, atlases
+    // planned from the sizes their headers give, decoding handed to the worker.
+    void loadAhead(const std::vector<Picture>& group);
+    // Uploads pictures the worker has decoded, up to about `budgetBytes` of pixels a call (at least
+    // one picture when one is ready).
+    void uploadSome(size_t budgetBytes);
+    // Puts every picture of the group that can be read and decoded into the cache now: decoded
+    // ahead, it is uploaded; still being decoded, it is waited for; else it is decoded now, about
+    // half of those on the worker while the others are decoded here.
+    void loadNow(const std::vector<Picture>& group);
+    // Forgets every picture not uploaded yet (the worker drops its jobs).
+    void cancel();
+    // Forgets the pictures on their way whose key is not in `keys`.
+    void keepOnly(const std::set<std::string>& keys);
+    // Whether nothing is waiting to be decoded or uploaded.
+    bool isIdle() const { return m_pending.empty(); }
+    size_t pendingCount() const { return m_pending.size(); }
+    // How many pictures it has decoded on the GL thread, because they were wanted before the
+    // worker had them.
+    size_t decodedHere() const { return m_decodedHere; }
+    // Whether the key is on its way (decoding or waiting for its upload).
+    bool isPending(const std::string& key) const { return m_pending.count(key) != 0; }
+
+  private:
+    // The atlases of one group, made when the first picture goes into each.
+    struct Plan {
+        std::vector<TextureAtlas::Extent> sizes;
+        std::vector<RefPtr<Texture2D>> atlases;
+        size_t waiting = 0;
+    };
+    struct Pending {
+        Picture picture;
+        std::shared_ptr<Plan> plan;
+        TextureAtlas::Slot slot;
+        TextureAtlas::Extent size;
+        // The bytes while they wait to be decoded here rather than on the worker.
+        std::vector<unsigned char> bytes;
+        // Set once decoded (null when it was refused).
+        RefPtr<Image> image;
+        bool decoded = false;
+        // Order of arrival, so that uploads follow the order the pictures were asked for.
+        size_t order = 0;
+    };
+    struct Read {
+        Picture picture;
+        std::vector<unsigned char> bytes;
+        TextureAtlas::Extent size;
+    };
+
+    // The group's pictures that are neither cached nor pending, with their bytes and sizes.
+    std::vector<Read> readNew(const std::vector<Picture>& group) const;
+    // Plans the atlases of the pictures read and makes them pending: about `workerShare` of their
+    // bytes go to the worker, the keys of the others are returned to be decoded here.
+    std::vector<std::string> start(std::vector<Read> reads, double workerShare);
+    static constexpr double kWorkerShareNow = 0.5;
+    std::shared_ptr<Plan> planFor(const std::vector<Read>& reads,
+                                  std::vector<TextureAtlas::Slot>& slots) const;
+    void collectFinished();
+    // Uploads one decoded picture and forgets it; the bytes of pixels it took.
+    size_t upload(const std::string& key);
+    // Forgets a picture on its way (its plan lets go of its atlases once nothing waits for them).
+    void drop(std::map<std::string, Pending>::iterator it);
+    static RefPtr<Texture2D> makeTexture(Plan& plan, const TextureAtlas::Slot& slot, Image* image);
+
+    std::map<std::string, Pending> m_pending;
+    size_t m_arrivals = 0;
+    size_t m_decodedHere = 0;
+};
+
+} // namespace engine

@@ -1,0 +1,136 @@
+#include "player/book/PagePictures.h"
+
+#include "engine/scene/Director.h"
+#include "engine/scene/Scheduler.h"
+#include "engine/scene/TextureCache.h"
+#include "player/book/Book.h"
+#include "player/book/BookStorage.h"
+#include "player/book/LumekoPage.h"
+#include "player/book/PageScene.h"
+#include "player/document/ActionProperties.h"
+#include "player/document/NodeProperties.h"
+#include "player/document/PageProperties.h"
+
+#include <algorithm>
+
+using namespace engine;
+
+namespace {
+
+// After every other update of the frame: the uploads see the page as this frame left it.
+constexpr int kSchedulePriority = 1 << 20;
+
+template <class T> void appendOnce(std::vector<T>& list, const T& value) {
+    if (std::find(list.begin(), list.end(), value) == list.end()) list.push_back(value);
+}
+
+bool drawsItsOwnWay(const NodeProperties& element) {
+    if (element.canvasSubtype == 1 || element.canvasSubtype == 2) return true;
+    return std::any_of(element.actions.begin(), element.actions.end(),
+                       [](const auto& action) { return action->type == ActionTypePuzzle; });
+}
+
+} // namespace
+
+PagePictures::PagePictures(Book* book) : m_book(book) {}
+
+PagePictures::~PagePictures() {
+    if (m_scheduler) m_scheduler->unscheduleUpdate(this);
+}
+
+std::vector<std::string> PagePictures::namesOf(const PageProperties* record) {
+    std::vector<std::string> names;
+    if (!record) return names;
+    for (const auto& element : record->objects) {
+        if (!element || drawsItsOwnWay(*element)) continue;
+        if (element->type != NodeTypeImage && element->type != NodeTypeAnimatedSprite) continue;
+        if (element->filePath.get() && *element->filePath.get())
+            appendOnce(names, std::string(element->filePath.get()));
+        for (const auto& action : element->actions) {
+            if (action->type == ActionTypeAnimation && action->locationPrefix.get() &&
+                *action->locationPrefix.get())
+                appendOnce(names, std::string(action->locationPrefix.get()));
+        }
+    }
+    return names;
+}
+
+std::vector<int> PagePictures::reachableFrom(const std::vector<PageProperties*>& pages, int index) {
+    std::vector<int> reachable;
+    const int count = int(pages.size());
+    if (index < 0 || index >= count) return reachable;
+    auto add = [&](int page) {
+        if (page >= 0 && page < count && page != index) appendOnce(reachable, page);
+    };
+    add(index + 1);
+    for (const auto& element : pages[size_t(index)]->objects) {
+        if (!element) continue;
+        for (const auto& action : element->actions)
+            if (action->type == ActionTypeChangePage) add(action->destPageNumber);
+    }
+    add(index - 1);
+    return reachable;
+}
+
+std::vector<PictureLoader::Picture> PagePictures::picturesOf(const PageProperties* record) const {
+    std::vector<PictureLoader::Picture> pictures;
+    const BookStorage storage = BookStorage::current();
+    for (const std::string& name : namesOf(record)) {
+        PictureLoader::Picture picture;
+        if (storage.pictureSource(name, picture.key, picture.source)) pictures.push_back(std::move(picture));
+    }
+    return pictures;
+}
+
+void PagePictures::preparePage(const PageProperties* record) {
+    ++m_pagesBuilt;
+    schedule();
+    m_loader.loadNow(picturesOf(record));
+}
+
+void PagePictures::schedule() {
+    Scheduler* scheduler = Director::getInstance()->getScheduler();
+    if (m_scheduler.get() == scheduler) return;
+    if (m_scheduler) m_scheduler->unscheduleUpdate(this);
+    m_scheduler = scheduler;
+    m_scheduler->scheduleUpdate(this, kSchedulePriority, false, [this](float) { frameStep(); });
+}
+
+void PagePictures::frameStep() {
+    LumekoPage* page = m_book->getCurrentPage();
+    Director* director = Director::getInstance();
+    // Only while the page is shown on its own: a transition's frames are not to be slowed.
+    if (!page || director->getRunningScene() != page->getScene() || director->getNextScene()) return;
+    if (m_plannedAt != m_pagesBuilt) {
+        m_plannedAt = m_pagesBuilt;
+        planAhead(page->getPageNumber());
+    }
+    if (!m_loader.isIdle()) m_loader.uploadSome(kUploadBytesPerFrame);
+}
+
+void PagePictures::planAhead(int pageNumber) {
+    const std::vector<PageProperties*>& pages = m_book->getPages();
+    std::vector<const PageProperties*> kept;
+    if (pageNumber >= 0 && pageNumber < int(pages.size())) kept.push_back(pages[size_t(pageNumber)]);
+    if (LumekoPage* previous = m_book->getPreviousPage()) {
+        const int number = previous->getPageNumber();
+        if (number >= 0 && number < int(pages.size())) kept.push_back(pages[size_t(number)]);
+    }
+    std::vector<std::vector<PictureLoader::Picture>> ahead;
+    for (int next : reachableFrom(pages, pageNumber)) {
+        if (ahead.size() == kMaxPagesAhead) break;
+        kept.push_back(pages[size_t(next)]);
+        ahead.push_back(picturesOf(pages[size_t(next)]));
+    }
+    std::set<std::string> keep;
+    for (const PageProperties* record : kept)
+        for (const PictureLoader::Picture& picture : picturesOf(record))
+            keep.insert(picture.key);
+    // What no kept page shows and nothing holds any more goes, and so does what was on its way
+    // for a page no longer ahead.
+    TextureCache* cache = TextureCache::getInstance();
+    if (cache->removeUnusedTexturesExcept(keep) > 0) cache->compactAtlases();
+    m_loader.keepOnly(keep);
+    for (const auto& group : ahead)
+        m_loader.loadAhead(group);
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "engine/base/RefPtr.h"
+#include "engine/scene/PictureLoader.h"
+
+#include <set>
+#include <string>
+#include <vector>
+
+namespace engine {
+class Scheduler;
+} // namespace engine
+
+class Book;
+class PageProperties;
+
+// The book's pictures in the texture cache when a page needs them. A page's pictures go in together,
+// packed into atlases, when the page is built. While a page is shown and no transition runs, the
+// pictures of the pages a turn can reach from it (the next and previous page and every page its
+// change-page actions go to) are decoded ahead on the engine's worker thread and uploaded a few a
+// frame, so that the turn finds them ready; the textures of the pages no longer kept (the current,
+// the previous and the reachable pages) leave the cache. Pictures of canvases and puzzles are left
+// to their own loading (they draw their pictures in ways of their own). GL thread only.
+class PagePictures {
+  public:
+    // At most this many pages are decoded ahead of one page (a menu page reaching many pages keeps
+    // only the first ones ready).
+    static constexpr size_t kMaxPagesAhead = 4;
+    // About this many bytes of pixels are uploaded in one idle frame.
+    static constexpr size_t kUploadBytesPerFrame = size_t(1) << 20;
+
+    explicit PagePictures(Book* book);
+    ~PagePictures();
+    PagePictures(const PagePictures&) = delete;
+    PagePictures& operator=(const PagePictures&) = delete;
+
+    // The names of the pictures a page's elements show, in document order, each once: its images'
+    // and animations' pictures and the sheets of their frame animations.
+    static std::vector<std::string> namesOf(const PageProperties* record);
+    // The numbers of the pages a turn from the page at `index` of `pages` can reach, the next page
+    // first, then the destinations of its change-page actions, then the previous page; each once.
+    static std::vector<int> reachableFrom(const std::vector<PageProperties*>& pages, int index);
+
+    // Puts the pictures of the page about to be built into the cache.
+    void preparePage(const PageProperties* record);
+    // One frame: on the first idle frame of a newly shown page the pages ahead are chosen and the
+    // textures of the others let go; then a few decoded pictures are uploaded.
+    void frameStep();
+
+    engine::PictureLoader& loader() { return m_loader; }
+
+  private:
+    std::vector<engine::PictureLoader::Picture> picturesOf(const PageProperties* record) const;
+    void planAhead(int pageNumber);
+    void schedule();
+
+    // Not owned: the book owns this.
+    Book* m_book;
+    engine::PictureLoader m_loader;
+    engine::RefPtr<engine::Scheduler> m_scheduler;
+    // Pages built so far, and how many there were when the pages ahead were last chosen: a page
+    // is shown after it was built, and a new page may take the place in memory of an old one.
+    unsigned m_pagesBuilt = 0;
+    unsigned m_plannedAt = 0;
+};

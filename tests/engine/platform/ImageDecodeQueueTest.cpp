@@ -1,0 +1,121 @@
+// Decoding pictures on the worker thread: what comes back is what the GL thread would have made,
+// premultiplied; refusals come back with their reason; jobs can be waited for, dropped and
+// cleared.
+#include "engine/platform/ImageDecodeQueue.h"
+
+#include "engine/base/Log.h"
+#include "engine/platform/FileUtils.h"
+#include "tests/support/TestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+using namespace engine;
+
+namespace {
+
+std::vector<unsigned char> pngBytes(const std::string& folder, int i) {
+    const std::string path = folder + "p" + std::to_string(i) + ".png";
+    EXPECT_TRUE(
+        writePng(path, 20 + i, 10 + 2 * i, uint8_t(10 * i), 200, uint8_t(255 - 9 * i), uint8_t(40 + 7 * i)));
+    std::vector<unsigned char> bytes;
+    EXPECT_TRUE(FileUtils::getInstance()->getFileData(path, bytes));
+    return bytes;
+}
+
+// Waits (a few seconds at most) until the queue has handed out `count` pictures.
+std::vector<ImageDecodeQueue::Result> finished(ImageDecodeQueue& queue, size_t count) {
+    std::vector<ImageDecodeQueue::Result> out;
+    for (int i = 0; i < 500 && out.size() < count; ++i) {
+        for (auto& r : queue.takeFinished())
+            out.push_back(std::move(r));
+        if (out.size() < count) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(Premultiply, EveryColourAndAlphaComesOutAsTheTextureWouldRoundIt) {
+    std::vector<uint8_t> px;
+    for (int x = 0; x < 256; ++x)
+        for (int a = 0; a < 256; ++a)
+            px.insert(px.end(), {uint8_t(x), uint8_t(255 - x), uint8_t(x), uint8_t(a)});
+    Image image;
+    ASSERT_TRUE(image.initWithRawData(px.data(), px.size(), 256, 256));
+    image.premultiplyAlpha();
+    EXPECT_TRUE(image.isPremultipliedAlpha());
+    int wrong = 0;
+    for (int x = 0; x < 256; ++x)
+        for (int a = 0; a < 256; ++a) {
+            const Color4B c = image.getPixel(a, x);
+            wrong +=
+                c.r != (x * a + 127) / 255 || c.g != ((255 - x) * a + 127) / 255 || c.b != c.r || c.a != a;
+        }
+    EXPECT_EQ(wrong, 0);
+    // Once only.
+    image.premultiplyAlpha();
+    EXPECT_EQ(image.getPixel(128, 200).r, (200 * 128 + 127) / 255);
+}
+
+TEST(ImageDecodeQueue, DecodesOnItsThreadWhatTheGLThreadWouldHaveDecoded) {
+    const std::string folder = scratchFolder("decode-queue");
+    ImageDecodeQueue queue;
+    std::vector<std::vector<unsigned char>> bytes;
+    for (int i = 0; i < 12; ++i) {
+        bytes.push_back(pngBytes(folder, i));
+        queue.submit("p" + std::to_string(i), bytes.back(), "p" + std::to_string(i) + ".png");
+    }
+    const std::vector<unsigned char> broken = {'G', 'I', 'F', '8', '9', 'a', 0, 0, 0, 0};
+    queue.submit("broken", broken, "images/broken.png");
+    // A key asked for twice is decoded once.
+    queue.submit("p3", bytes[3], "p3.png");
+    std::vector<ImageDecodeQueue::Result> results = finished(queue, 13);
+    ASSERT_EQ(results.size(), 13u);
+    EXPECT_EQ(queue.pendingCount(), 0u);
+    for (const auto& r : results) {
+        SCOPED_TRACE(r.key);
+        if (r.key == "broken") {
+            EXPECT_FALSE(r.image);
+            EXPECT_NE(r.why.find("picture images/broken.png: "), std::string::npos) << r.why;
+            continue;
+        }
+        ASSERT_TRUE(r.image);
+        const int i = std::stoi(r.key.substr(1));
+        Image here;
+        ASSERT_TRUE(here.initWithImageData(bytes[size_t(i)].data(), bytes[size_t(i)].size()));
+        here.premultiplyAlpha();
+        EXPECT_TRUE(r.image->isPremultipliedAlpha());
+        ASSERT_EQ(r.image->getDataLen(), here.getDataLen());
+        EXPECT_EQ(std::vector<uint8_t>(r.image->getData(), r.image->getData() + here.getDataLen()),
+                  std::vector<uint8_t>(here.getData(), here.getData() + here.getDataLen()));
+    }
+}
+
+TEST(ImageDecodeQueue, APictureWantedNowIsWaitedForAndDroppedOnesNeverComeBack) {
+    const std::string folder = scratchFolder("decode-queue-wait");
+    ImageDecodeQueue queue;
+    for (int i = 0; i < 8; ++i)
+        queue.submit("p" + std::to_string(i), pngBytes(folder, i), "");
+    ImageDecodeQueue::Result wanted;
+    ASSERT_TRUE(queue.take("p7", wanted));
+    ASSERT_TRUE(wanted.image);
+    EXPECT_EQ(wanted.image->getWidth(), 27);
+    EXPECT_FALSE(queue.has("p7"));
+    EXPECT_FALSE(queue.take("never-asked", wanted));
+    queue.cancel("p6");
+    EXPECT_FALSE(queue.has("p6"));
+    std::vector<ImageDecodeQueue::Result> rest = finished(queue, 6);
+    EXPECT_EQ(rest.size(), 6u);
+    for (const auto& r : rest)
+        EXPECT_NE(r.key, "p6");
+
+    for (int i = 0; i < 8; ++i)
+        queue.submit("q" + std::to_string(i), pngBytes(folder, i), "");
+    queue.clear();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_TRUE(queue.takeFinished().empty());
+    EXPECT_EQ(queue.pendingCount(), 0u);
+}
