@@ -4,6 +4,7 @@
 #include "engine/platform/GLView.h"
 #include "engine/scene/Director.h"
 
+#include <GLES2/gl2.h>
 #include <cstdlib>
 
 // The benchmarks' GL: a 1024 x 768 offscreen GLES2 context (SDL's offscreen driver, so no display
@@ -18,4 +19,10 @@ inline engine::GLView* openHeadlessView() {
     engine::Director::getInstance()->setOpenGLView(view);
     view->setDesignResolutionSize(1024, 768, engine::kResolutionShowAll);
     return view;
+}
+
+// One frame of the director, waited for until the GPU has drawn it.
+inline void drawFrame() {
+    engine::Director::getInstance()->mainLoop();
+    glFinish();
 }

@@ -2,9 +2,12 @@
 
 #include "engine/base/RefPtr.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/scene/Director.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Sprite.h"
 #include "player/book/Book.h"
+#include "player/book/LumekoPage.h"
+#include "player/book/PageScene.h"
 #include "player/document/BookParser.h"
 #include "player/document/BookProperties.h"
 
@@ -102,6 +105,20 @@ inline std::unique_ptr<BookProperties> parseSamplePage(const std::string& xml) {
     std::unique_ptr<BookProperties> properties = parseSampleXml(xml);
     if (properties->pages.size() != 1) std::abort();
     return properties;
+}
+
+// The sample book itself (books/sample/book.xml); aborts when it cannot be read.
+inline std::unique_ptr<BookProperties> parseSampleBook() {
+    std::vector<unsigned char> bytes;
+    if (!engine::FileUtils::getInstance()->getFileData(sampleBookFolder() + "book.xml", bytes)) std::abort();
+    return parseSampleXml(std::string(bytes.begin(), bytes.end()));
+}
+
+// Whether the book's current page is on screen on its own (no transition runs).
+inline bool pageShown() {
+    Book* book = Book::existingBook();
+    LumekoPage* page = book ? book->getCurrentPage() : nullptr;
+    return page && engine::Director::getInstance()->getRunningScene() == page->getScene();
 }
 
 // Every sprite under `node`, in drawing order of the tree (children after their parent).

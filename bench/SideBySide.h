@@ -19,6 +19,8 @@ class SideBySide {
 
     void addMeasured(double s) { m_measured.push_back(s); }
     void addLowerBound(double s) { m_lowerBound.push_back(s); }
+    const std::vector<double>& measured() const { return m_measured; }
+    const std::vector<double>& lowerBound() const { return m_lowerBound; }
 
     static double median(std::vector<double> v) {
         if (v.empty()) return 0;

@@ -1,10 +1,12 @@
-// Building and showing one page of 200 image elements drawn from 10 pictures (page factory, node
-// factory, texture cache, scene switch and one drawn frame), beside only decoding those 10 picture
-// files, which any player must do before it can show the page: the lower bound.
-// Both start from a cold texture cache every round.
+// Building one page of 200 image elements drawn from 10 pictures (page factory, node factory,
+// pictures read, decoded and uploaded into the texture cache), beside only decoding those 10
+// picture files, which any player must do before it can show the page: the lower bound. Also the
+// build with the page's first frame (scene switch and drawing). Every round starts from a cold
+// texture cache.
 
 #include "HeadlessView.h"
 #include "SamplePage.h"
+#include "SideBySide.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Image.h"
@@ -20,7 +22,6 @@
 #include <GLES2/gl2.h>
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -34,7 +35,6 @@ constexpr int kElements = 200;
 struct Fixture {
     std::string folder;
     std::unique_ptr<BookProperties> properties;
-    double lowerBoundSeconds = 0;
 };
 
 Fixture& fixture() {
@@ -49,44 +49,38 @@ Fixture& fixture() {
     return *f;
 }
 
-void BM_LowerBoundDecodePictures(benchmark::State& state) {
-    Fixture& fx = fixture();
-    int64_t rounds = 0;
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) {
-        for (const char* name : kSamplePictures) {
-            Image image;
-            benchmark::DoNotOptimize(image.initWithImageFile(fx.folder + "images/" + name));
-        }
-        ++rounds;
+void decodePictures(const Fixture& fx) {
+    for (const char* name : kSamplePictures) {
+        Image image;
+        benchmark::DoNotOptimize(image.initWithImageFile(fx.folder + "images/" + name));
     }
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    fx.lowerBoundSeconds = rounds ? seconds / double(rounds) : 0;
-    state.counters["pictures"] = kSamplePictureCount;
 }
 
-void BM_BuildAndShowPage(benchmark::State& state) {
+void BM_BuildPageBesideDecodingItsPictures(benchmark::State& state) {
     Fixture& fx = fixture();
     Director* director = Director::getInstance();
+    SideBySide build, buildAndShow;
     size_t nodes = 0;
-    double seconds = 0, buildSeconds = 0;
-    int64_t rounds = 0;
+    unsigned drawCalls = 0;
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        Book* book = BookFactory::bookWithProperties(fx.properties.get());
-        LumekoPage* page = book->getCurrentPage();
+        const double decode = SideBySide::seconds([&] { decodePictures(fx); });
+        build.addLowerBound(decode);
+        buildAndShow.addLowerBound(decode);
+        LumekoPage* page = nullptr;
+        const double built = SideBySide::seconds(
+            [&] { page = BookFactory::bookWithProperties(fx.properties.get())->getCurrentPage(); });
         if (!page) std::abort();
-        const auto built = std::chrono::steady_clock::now();
-        director->replaceScene(page->getScene());
-        director->mainLoop();
-        glFinish();
-        const auto shown = std::chrono::steady_clock::now();
-        buildSeconds += std::chrono::duration<double>(built - start).count();
-        seconds += std::chrono::duration<double>(shown - start).count();
-        ++rounds;
+        const double shown = SideBySide::seconds([&] {
+            director->replaceScene(page->getScene());
+            director->mainLoop();
+            glFinish();
+        });
+        build.addMeasured(built);
+        buildAndShow.addMeasured(built + shown);
 
         state.PauseTiming();
         nodes = page->objectList(LumekoPage::kAllObjects)->size();
+        drawCalls = director->getLastFrameDrawCalls();
         // Leave the page and empty the cache, so the next round starts cold as this one did.
         director->replaceScene(Scene::create());
         director->mainLoop();
@@ -95,18 +89,15 @@ void BM_BuildAndShowPage(benchmark::State& state) {
         TextureCache::getInstance()->removeAllTextures();
         state.ResumeTiming();
     }
+    build.report(state, "build");
+    state.counters["build_and_first_frame_ms"] = SideBySide::median(buildAndShow.measured()) * 1000;
     state.counters["objects"] = double(nodes);
-    // The share of the page's records, objects and textures, without the first frame's drawing.
-    if (rounds) state.counters["build_ms"] = buildSeconds / double(rounds) * 1000;
-    if (rounds) state.counters["show_ms"] = (seconds - buildSeconds) / double(rounds) * 1000;
-    if (fx.lowerBoundSeconds > 0 && rounds)
-        state.counters["ratio_to_lower_bound"] = seconds / double(rounds) / fx.lowerBoundSeconds;
+    state.counters["pictures"] = kSamplePictureCount;
+    state.counters["draw_calls"] = drawCalls;
 }
 
 } // namespace
 
-// The lower bound runs first: the page's ratio is measured against it.
-BENCHMARK(BM_LowerBoundDecodePictures)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BuildAndShowPage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildPageBesideDecodingItsPictures)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 BENCHMARK_MAIN();

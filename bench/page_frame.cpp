@@ -3,6 +3,7 @@
 // hand-written GLES2 loop that clears to white and draws the same 200 quads from one texture in
 // one draw call: the lower bound of any renderer on this GL. Both present and wait for the GPU.
 
+#include "HandWrittenQuads.h"
 #include "HeadlessView.h"
 #include "SamplePage.h"
 #include "SideBySide.h"
@@ -36,8 +37,7 @@ struct Fixture {
     std::unique_ptr<BookProperties> properties;
     std::vector<Sprite*> sprites;
     RefPtr<Texture2D> texture;
-    std::vector<V2F_C4B_T2F> vertices;
-    GLuint vertexBuffer = 0, indexBuffer = 0;
+    HandWrittenQuads quads;
 };
 
 Fixture& fixture() {
@@ -69,49 +69,18 @@ Fixture& fixture() {
                 quad[k].u = uv[k][0];
                 quad[k].v = uv[k][1];
             }
-            fx->vertices.insert(fx->vertices.end(), quad, quad + 4);
+            fx->quads.add(quad);
         }
-        std::vector<uint16_t> indices;
-        for (int q = 0; q < kElements; ++q) {
-            const auto b = uint16_t(q * 4);
-            for (uint16_t k : {0, 1, 2, 1, 3, 2})
-                indices.push_back(uint16_t(b + k));
-        }
-        glGenBuffers(1, &fx->vertexBuffer);
-        glGenBuffers(1, &fx->indexBuffer);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, fx->indexBuffer);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * 2), indices.data(), GL_STATIC_DRAW);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
         AutoreleasePool::current().clear();
         return fx;
     }();
     return *f;
 }
 
-void lowerBoundFrame(Fixture& fx, GLProgram* program) {
+void lowerBoundFrame(Fixture& fx) {
     glClearColor(1, 1, 1, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glUseProgram(program->getProgram());
-    glUniformMatrix4fv(program->getMVPLocation(), 1, GL_FALSE,
-                       Director::getInstance()->getRenderer()->getProjection().m);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glBindBuffer(GL_ARRAY_BUFFER, fx.vertexBuffer);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(fx.vertices.size() * sizeof(V2F_C4B_T2F)), fx.vertices.data(),
-                 GL_STREAM_DRAW);
-    const auto stride = GLsizei(sizeof(V2F_C4B_T2F));
-    for (GLuint a = 0; a < 3; ++a)
-        glEnableVertexAttribArray(a);
-    glVertexAttribPointer(kVertexAttribPosition, 2, GL_FLOAT, GL_FALSE, stride, nullptr);
-    glVertexAttribPointer(kVertexAttribColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                          reinterpret_cast<const void*>(offsetof(V2F_C4B_T2F, color)));
-    glVertexAttribPointer(kVertexAttribTexCoords, 2, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<const void*>(offsetof(V2F_C4B_T2F, u)));
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, fx.indexBuffer);
-    glBindTexture(GL_TEXTURE_2D, fx.texture->getName());
-    glDrawElements(GL_TRIANGLES, kElements * 6, GL_UNSIGNED_SHORT, nullptr);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    fx.quads.draw({{fx.texture->getName(), fx.quads.quadCount()}});
     fx.view->swapBuffers();
     glFinish();
 }
@@ -119,12 +88,10 @@ void lowerBoundFrame(Fixture& fx, GLProgram* program) {
 void BM_PageFrameBesideOneDraw(benchmark::State& state) {
     Fixture& fx = fixture();
     Director* director = Director::getInstance();
-    GLProgram* program = ShaderCache::getInstance()->programForKey(ShaderCache::kPositionTextureColor);
     SideBySide times;
     int64_t frames = 0;
     for (auto _ : state) {
-        times.addLowerBound(SideBySide::seconds([&] { lowerBoundFrame(fx, program); }));
-        GLStateCache::invalidate();
+        times.addLowerBound(SideBySide::seconds([&] { lowerBoundFrame(fx); }));
         director->setGLDefaultValues();
         times.addMeasured(SideBySide::seconds([&] {
             // Something moves every frame, as on a real page, so no transform is reused stale.

@@ -1,15 +1,17 @@
 // The first frame of a turn to a page whose pictures are not in the texture cache (the frame that
 // builds the page and draws it), beside the median still frame of the same page: the lower bound of
 // any turn, which must at least draw the page. A book of four pages of 200 image elements, each page
-// with pictures of its own, turned forwards round and round with no transition; before each turn
+// with pictures of its own, turned forwards round and round with no transition. Before each turn
 // the page is shown for a number of idle frames (the argument), as a reader looks at a page before
-// turning it.
+// turning it; with 0 the page is turned on from the frame that first showed it, so nothing of the
+// destination can have been made ready.
 
 #include "HeadlessView.h"
 #include "SamplePage.h"
 #include "SideBySide.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/TextureCache.h"
 #include "player/book/Book.h"
 #include "player/book/BookFactory.h"
 #include "player/book/LumekoPage.h"
@@ -48,34 +50,36 @@ Fixture& fixture() {
     return *f;
 }
 
-void frame() {
-    Director::getInstance()->mainLoop();
-    glFinish();
-}
-
 void BM_TurnFrameBesideStillFrame(benchmark::State& state) {
     fixture();
     Book* book = Book::sharedBook();
     const int idleFrames = int(state.range(0));
     SideBySide times;
+    ActionProperties turn;
+    turn.pageTransitionType = 0;
+    turn.duration = 0;
     for (auto _ : state) {
         for (int i = 0; i < idleFrames; ++i)
-            frame();
-        ActionProperties turn;
+            drawFrame();
+        if (idleFrames == 0) {
+            turn.destPageNumber = (book->currentPageNumber() + 1) % kPageCount;
+            book->goToPage(&turn);
+            drawFrame();
+        }
         turn.destPageNumber = (book->currentPageNumber() + 1) % kPageCount;
-        turn.pageTransitionType = 0;
-        turn.duration = 0;
         times.addMeasured(SideBySide::seconds([&] {
             book->goToPage(&turn);
-            frame();
+            drawFrame();
         }));
         if (book->currentPageNumber() != turn.destPageNumber) std::abort();
         std::vector<double> still;
         for (int i = 0; i < kStillFrames; ++i)
-            still.push_back(SideBySide::seconds(frame));
+            still.push_back(SideBySide::seconds(drawFrame));
         times.addLowerBound(SideBySide::median(still));
     }
     times.report(state, "turn_frame");
+    state.counters["cached_textures"] = double(TextureCache::getInstance()->getTextureCount());
+    state.counters["texture_MiB"] = double(Texture2D::getGLBytesInUse()) / double(1 << 20);
     state.counters["draw_calls"] = Director::getInstance()->getLastFrameDrawCalls();
 }
 

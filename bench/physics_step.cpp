@@ -153,9 +153,7 @@ SamplePhysicsPage& heaviestSamplePage() {
         auto* fx = new SamplePhysicsPage();
         openHeadlessView();
         Clock::shared().setMode(Clock::Mode::Virtual);
-        std::vector<unsigned char> bytes;
-        if (!FileUtils::getInstance()->getFileData(sampleBookFolder() + "book.xml", bytes)) std::abort();
-        fx->properties = parseSampleXml(std::string(bytes.begin(), bytes.end()));
+        fx->properties = parseSampleBook();
         BookFactory::bookWithProperties(fx->properties.get());
         double slowest = -1;
         for (size_t n = 0; n < fx->properties->pages.size(); ++n) {

@@ -3,6 +3,7 @@
 // GLES2 loop that draws the same quads from one buffer with one draw call per texture: the lower
 // bound of any renderer on this GL. Both clear, draw, present and wait for the GPU.
 
+#include "HandWrittenQuads.h"
 #include "HeadlessView.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
@@ -34,8 +35,7 @@ struct Fixture {
     std::vector<RefPtr<Texture2D>> textures;
     std::vector<Sprite*> sprites;
     // The quads of the lower bound, texture by texture.
-    std::vector<V2F_C4B_T2F> vertices;
-    GLuint vertexBuffer = 0, indexBuffer = 0;
+    HandWrittenQuads quads;
     double lowerBoundSeconds = 0;
 };
 
@@ -70,63 +70,30 @@ Fixture& fixture() {
         for (Sprite* sprite : fx->sprites) {
             V2F_C4B_T2F quad[4];
             sprite->fillQuad(quad, sprite->getNodeToWorldTransform());
-            fx->vertices.insert(fx->vertices.end(), quad, quad + 4);
+            fx->quads.add(quad);
         }
-        std::vector<uint16_t> indices;
-        for (int q = 0; q < kSprites; ++q) {
-            const auto b = uint16_t(q * 4);
-            for (uint16_t k : {0, 1, 2, 1, 3, 2})
-                indices.push_back(uint16_t(b + k));
-        }
-        glGenBuffers(1, &fx->vertexBuffer);
-        glGenBuffers(1, &fx->indexBuffer);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, fx->indexBuffer);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * 2), indices.data(), GL_STATIC_DRAW);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
         AutoreleasePool::current().clear();
         return fx;
     }();
     return *f;
 }
 
-void lowerBoundFrame(Fixture& fx, GLProgram* program) {
+void lowerBoundFrame(Fixture& fx) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glUseProgram(program->getProgram());
-    glUniformMatrix4fv(program->getMVPLocation(), 1, GL_FALSE,
-                       Director::getInstance()->getRenderer()->getProjection().m);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glBindBuffer(GL_ARRAY_BUFFER, fx.vertexBuffer);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(fx.vertices.size() * sizeof(V2F_C4B_T2F)), fx.vertices.data(),
-                 GL_STREAM_DRAW);
-    const auto stride = GLsizei(sizeof(V2F_C4B_T2F));
-    for (GLuint a = 0; a < 3; ++a)
-        glEnableVertexAttribArray(a);
-    glVertexAttribPointer(kVertexAttribPosition, 2, GL_FLOAT, GL_FALSE, stride, nullptr);
-    glVertexAttribPointer(kVertexAttribColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                          reinterpret_cast<const void*>(offsetof(V2F_C4B_T2F, color)));
-    glVertexAttribPointer(kVertexAttribTexCoords, 2, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<const void*>(offsetof(V2F_C4B_T2F, u)));
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, fx.indexBuffer);
-    const int perTexture = kSprites / kTextures;
-    for (int t = 0; t < kTextures; ++t) {
-        glBindTexture(GL_TEXTURE_2D, fx.textures[size_t(t)]->getName());
-        glDrawElements(GL_TRIANGLES, perTexture * 6, GL_UNSIGNED_SHORT,
-                       reinterpret_cast<const void*>(uintptr_t(t * perTexture * 6 * 2)));
-    }
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    std::vector<std::pair<GLuint, size_t>> runs;
+    for (const auto& texture : fx.textures)
+        runs.emplace_back(texture->getName(), size_t(kSprites / kTextures));
+    fx.quads.draw(runs);
     fx.view->swapBuffers();
     glFinish();
 }
 
 void BM_LowerBoundHandWrittenLoop(benchmark::State& state) {
     Fixture& fx = fixture();
-    GLProgram* program = ShaderCache::getInstance()->programForKey(ShaderCache::kPositionTextureColor);
     int64_t frames = 0;
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
-        lowerBoundFrame(fx, program);
+        lowerBoundFrame(fx);
         ++frames;
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

@@ -36,33 +36,21 @@ struct Fixture {
     double stillFrameSeconds = 0;
 };
 
-void frame() {
-    Director::getInstance()->mainLoop();
-    glFinish();
-}
-
-bool pageShown() {
-    LumekoPage* page = Book::sharedBook()->getCurrentPage();
-    return page && Director::getInstance()->getRunningScene() == page->getScene();
-}
-
 Fixture& fixture() {
     static Fixture* f = [] {
         auto* fx = new Fixture();
         openHeadlessView();
         Clock::shared().setMode(Clock::Mode::Virtual);
-        std::vector<unsigned char> xml;
-        if (!FileUtils::getInstance()->getFileData(sampleBookFolder() + "book.xml", xml)) std::abort();
-        fx->properties = parseSampleXml(std::string(xml.begin(), xml.end()));
+        fx->properties = parseSampleBook();
         Book* book = BookFactory::bookWithProperties(fx->properties.get());
         if (!book->getCurrentPage() || book->getPageCount() < 2) std::abort();
         Director::getInstance()->runWithScene(book->getCurrentPage()->getScene());
         // The page's appearing actions end before anything is measured.
         for (int i = 0; i < 180; ++i)
-            frame();
+            drawFrame();
         std::vector<double> still;
         for (int i = 0; i < 30; ++i)
-            still.push_back(SideBySide::seconds(frame));
+            still.push_back(SideBySide::seconds(drawFrame));
         fx->stillFrameSeconds = SideBySide::median(still);
         return fx;
     }();
@@ -81,12 +69,12 @@ void BM_TransitionFrames(benchmark::State& state) {
         turn.duration = 1;
         book->goToPage(&turn);
         do {
-            frames.push_back(SideBySide::seconds(frame));
+            frames.push_back(SideBySide::seconds(drawFrame));
         } while (!pageShown() && frames.size() < 10000);
         // The page settles (its appearing actions) before the next turn.
         state.PauseTiming();
         for (int i = 0; i < 60; ++i)
-            frame();
+            drawFrame();
         state.ResumeTiming();
     }
     int slow = 0;
