@@ -51,17 +51,28 @@ void AudioEngine::end() {
     slot = nullptr;
 }
 
+void AudioEngine::endAtExit() {
+    AudioEngine*& slot = instanceSlot();
+    if (slot) slot->shutdown(false);
+    end();
+}
+
 AudioEngine::~AudioEngine() {
     shutdown();
 }
 
-void AudioEngine::shutdown() {
+void AudioEngine::shutdown(bool closeDevice) {
     if (m_device != DeviceState::Open) return;
     Mix_HaltChannel(-1);
     Mix_HaltMusic();
     m_music.reset();
     m_musicBytes.clear();
     m_effects.clear();
+    if (!closeDevice) {
+        // Nothing is left to play: the mixer's thread mixes silence until the process ends.
+        m_device = DeviceState::Unopened;
+        return;
+    }
     Mix_CloseAudio();
     Mix_Quit();
     if (m_ownsSdlAudio) SDL_QuitSubSystem(SDL_INIT_AUDIO);

@@ -19,6 +19,9 @@ class AudioEngine {
     static AudioEngine* getInstance();
     // Stops everything, frees all sounds, closes the device and destroys the instance.
     static void end();
+    // As end(), for a process about to exit: the device is left open and silent to go with the
+    // process, rather than waited for (closing it waits for its thread's next period).
+    static void endAtExit();
 
     // Music. Loading failures are logged and leave the previous music untouched.
     void preloadBackgroundMusic(const std::string& path);
@@ -79,7 +82,8 @@ class AudioEngine {
     bool ensureDevice();
     // The bytes decoded as an effect; null when they do not decode (Mix_GetError says why).
     static ChunkPtr decodeChunk(const std::vector<unsigned char>& bytes);
-    void shutdown();
+    // closeDevice false: everything stops and is freed, the device stays open.
+    void shutdown(bool closeDevice = true);
     bool loadMusic(const std::string& key, std::vector<unsigned char> bytes);
     void startMusic(bool loop);
     Mix_Chunk* effectFor(const std::string& path);

@@ -443,7 +443,8 @@ void DesktopPlayer::tearDown() {
         installHostBackend(nullptr);
         m_backend.reset();
     }
-    AudioEngine::end();
+    // The process ends next: its audio device is not waited for.
+    AudioEngine::endAtExit();
     m_lastFrame = nullptr;
     m_view = nullptr;
     if (m_sinksInstalled) {
