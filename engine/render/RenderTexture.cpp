@@ -157,6 +157,7 @@ void RenderTexture::begin() {
 void RenderTexture::end() {
     if (!m_began) return;
     renderer()->flush();
+    m_texture->contentChanged();
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(m_oldFbo));
     glViewport(m_oldViewport[0], m_oldViewport[1], m_oldViewport[2], m_oldViewport[3]);
     renderer()->popProjection();
@@ -170,6 +171,7 @@ void RenderTexture::clearWith(GLbitfield mask, float r, float g, float b, float 
     glGetFloatv(GL_COLOR_CLEAR_VALUE, oldColor);
     glGetFloatv(GL_DEPTH_CLEAR_VALUE, &oldDepth);
     glGetIntegerv(GL_STENCIL_CLEAR_VALUE, &oldStencil);
+    if (m_texture) m_texture->contentChanged();
     glClearColor(r, g, b, a);
     glClearDepthf(depth);
     glClearStencil(stencil);

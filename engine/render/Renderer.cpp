@@ -16,6 +16,11 @@ Renderer::Renderer() {
     m_indices.reserve(6144);
 }
 
+Renderer::Renderer(FingerprintOnly) : Renderer() {
+    m_fingerprintOnly = true;
+    resetFingerprint();
+}
+
 Renderer::~Renderer() {
     // The GL objects go with the context; deleting them here could hit a context that is gone.
 }
@@ -124,8 +129,52 @@ void Renderer::ensureGLObjects() {
                           quadIndices.data(), GL_STATIC_DRAW));
 }
 
+namespace {
+
+// FNV-1a, 64 bits.
+constexpr uint64_t kFnvOffset = 14695981039346656037ull;
+void fold(uint64_t& hash, const void* data, size_t size) {
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < size; ++i)
+        hash = (hash ^ bytes[i]) * 1099511628211ull;
+}
+template <class T> void foldValue(uint64_t& hash, const T& value) {
+    fold(hash, &value, sizeof(value));
+}
+
+} // namespace
+
+void Renderer::resetFingerprint() {
+    m_fingerprint = kFnvOffset;
+}
+
+void Renderer::foldIntoFingerprint() {
+    uint64_t& h = m_fingerprint;
+    foldValue(h, m_projection.m);
+    for (const Command& command : m_commands) {
+        foldValue(h, command.key.textureName);
+        foldValue(h, command.key.texture ? command.key.texture->getContentVersion() : 0);
+        foldValue(h, command.key.blend.src);
+        foldValue(h, command.key.blend.dst);
+        foldValue(h, command.key.program);
+        foldValue(h, command.key.mode);
+        foldValue(h, command.first);
+        foldValue(h, command.count);
+    }
+    // The vertices field by field: padding between them holds nothing that is drawn.
+    for (const V2F_C4B_T2F& v : m_vertices) {
+        const float xyuv[4] = {v.x, v.y, v.u, v.v};
+        const uint8_t rgba[4] = {v.color.r, v.color.g, v.color.b, v.color.a};
+        foldValue(h, xyuv);
+        foldValue(h, rgba);
+    }
+    fold(h, m_indices.data(), m_indices.size() * sizeof(uint16_t));
+}
+
 void Renderer::flush() {
-    if (m_commands.empty()) {
+    if (m_fingerprintOnly && !m_commands.empty()) foldIntoFingerprint();
+    if (m_commands.empty() || m_fingerprintOnly) {
+        m_commands.clear();
         m_vertices.clear();
         m_indices.clear();
         return;

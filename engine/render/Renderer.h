@@ -29,6 +29,11 @@ struct V2F_C4B_T2F {
 class Renderer {
   public:
     Renderer();
+    // A renderer that draws nothing: what it would draw at each flush is folded into a
+    // fingerprint instead (geometry, textures and their contents, blending, programs, projection),
+    // so that a scene visited into it tells whether it would draw the same as before. No GL.
+    struct FingerprintOnly {};
+    explicit Renderer(FingerprintOnly);
     ~Renderer();
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
@@ -64,6 +69,10 @@ class Renderer {
 
     unsigned getDrawCalls() const { return m_drawCalls; }
 
+    // A fingerprinting renderer's fingerprint of everything flushed since the last reset.
+    uint64_t getFingerprint() const { return m_fingerprint; }
+    void resetFingerprint();
+
     // Drops the GL buffers without deleting them: their names died with the old context.
     void forgetGLObjects();
     // Deletes the GL buffers (the context must still be current).
@@ -96,6 +105,7 @@ class Renderer {
     Command& commandFor(const BatchKey& key, size_t vertexCount);
     GLProgram* programFor(Texture2D* texture, GLProgram* requested) const;
     void ensureGLObjects();
+    void foldIntoFingerprint();
 
     std::vector<V2F_C4B_T2F> m_vertices;
     std::vector<uint16_t> m_indices;
@@ -106,6 +116,8 @@ class Renderer {
     GLuint m_vertexBuffer = 0;
     GLuint m_quadIndexBuffer = 0;
     GLuint m_indexBuffer = 0;
+    bool m_fingerprintOnly = false;
+    uint64_t m_fingerprint = 0;
 };
 
 } // namespace engine

@@ -24,6 +24,11 @@ bool& npotFlag() {
     return supported;
 }
 
+uint64_t nextContentVersion() {
+    static uint64_t version = 0;
+    return ++version;
+}
+
 size_t& glBytesInUse() {
     static size_t bytes = 0;
     return bytes;
@@ -182,6 +187,7 @@ bool Texture2D::upload(const void* data, PixelFormat format, int pixelsWide, int
     }
     releaseGLTexture();
     m_name = name;
+    contentChanged();
     setGLBytes(size_t(pixelsWide) * size_t(pixelsHigh) * size_t(bytesPerPixel(format)));
     m_format = format;
     m_pixelsWide = pixelsWide;
@@ -222,6 +228,7 @@ bool Texture2D::updateData(const void* data) {
     GLStateCache::bindTexture2D(m_name);
     const GLFormat gl = glFormatOf(m_format);
     GL_CHECK(glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, m_pixelsWide, m_pixelsHigh, gl.format, gl.type, data));
+    contentChanged();
     return true;
 }
 
@@ -336,6 +343,10 @@ size_t Texture2D::getGLBytesInUse() {
     return glBytesInUse();
 }
 
+void Texture2D::contentChanged() {
+    m_contentVersion = nextContentVersion();
+}
+
 bool Texture2D::initAsRegion(Texture2D* atlas, int x, int y, int width, int height) {
     const int b = kRegionBorder;
     if (!atlas || atlas->isRegion() || !atlas->m_name || width <= 0 || height <= 0 || x < b || y < b ||
@@ -377,6 +388,7 @@ bool Texture2D::updateWithData(const void* data, int x, int y, int width, int he
     GLStateCache::bindTexture2D(m_name);
     const GLFormat gl = glFormatOf(m_format);
     GL_CHECK(glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, gl.format, gl.type, data));
+    contentChanged();
     return true;
 }
 
@@ -435,6 +447,7 @@ bool Texture2D::leaveAtlas() {
     }
     m_atlas = nullptr;
     m_name = name;
+    contentChanged();
     setGLBytes(size_t(m_pixelsWide) * size_t(m_pixelsHigh) * size_t(bytesPerPixel(m_format)));
     applyTexParameters();
     return true;
@@ -452,6 +465,7 @@ bool Texture2D::moveToAtlas(Texture2D* atlas, int x, int y) {
                                      m_pixelsWide + 2 * b, m_pixelsHigh + 2 * b));
     });
     if (!copied) return false;
+    atlas->contentChanged();
     m_atlas = atlas;
     m_atlasX = x;
     m_atlasY = y;

@@ -116,6 +116,13 @@ class Texture2D : public Ref {
     // of its own).
     static size_t getGLBytesInUse();
 
+    // A number that changes whenever the pixels drawn from this texture may have changed (an
+    // upload, an update, a draw into it); no two changes of any textures share one. A region
+    // answers its atlas's.
+    uint64_t getContentVersion() const { return m_atlas ? m_atlas->m_contentVersion : m_contentVersion; }
+    // Says that the pixels were changed by drawing into the texture.
+    void contentChanged();
+
   private:
     bool upload(const void* data, PixelFormat format, int pixelsWide, int pixelsHigh);
     void applyTexParameters();
@@ -140,6 +147,7 @@ class Texture2D : public Ref {
     GLint m_wrapS = GL_CLAMP_TO_EDGE;
     GLint m_wrapT = GL_CLAMP_TO_EDGE;
     size_t m_glBytes = 0;
+    uint64_t m_contentVersion = 0;
     // For a region: the atlas (held) and where its pixels start in it.
     RefPtr<Texture2D> m_atlas;
     int m_atlasX = 0;

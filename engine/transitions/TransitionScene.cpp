@@ -3,6 +3,7 @@
 #include "engine/base/Log.h"
 #include "engine/input/TouchDispatcher.h"
 #include "engine/render/RenderTexture.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/Director.h"
 
 #include <algorithm>
@@ -129,9 +130,22 @@ RenderTexture* TransitionScene::captureScene(Scene* scene) {
         }
     }
     if (!m_capture) return nullptr;
+    // A scene that would draw just what the target already holds is not drawn again (rasterising
+    // a whole page is most of a frame's cost on a software GL).
+    static Renderer fingerprints{Renderer::FingerprintOnly{}};
+    fingerprints.resetFingerprint();
+    scene->visit(&fingerprints, AffineTransform::identity());
+    fingerprints.flush();
+    const uint64_t print = fingerprints.getFingerprint();
+    Texture2D* target = m_capture->getTexture();
+    if (m_captured == scene && m_capturedPrint == print && target->getContentVersion() == m_capturedVersion)
+        return m_capture.get();
     m_capture->beginWithClear(0, 0, 0, 0);
     scene->visit(Director::getInstance()->getRenderer(), AffineTransform::identity());
     m_capture->end();
+    m_captured = scene;
+    m_capturedPrint = print;
+    m_capturedVersion = target->getContentVersion();
     return m_capture.get();
 }
 

@@ -4,6 +4,7 @@
 #include "engine/render/RenderTexture.h"
 #include "engine/scene/Scene.h"
 
+#include <cstdint>
 #include <utility>
 
 namespace engine {
@@ -81,6 +82,11 @@ class TransitionScene : public Scene {
     RefPtr<Scene> m_inScene;
     RefPtr<Scene> m_outScene;
     RefPtr<RenderTexture> m_capture;
+    // What the target holds: the scene drawn into it (not owned: one of the two scenes held),
+    // the fingerprint of its drawing then, and the target's content version after.
+    const Scene* m_captured = nullptr;
+    uint64_t m_capturedPrint = 0;
+    uint64_t m_capturedVersion = 0;
     float m_duration = 0;
     float m_elapsed = 0;
     float m_progress = 0;

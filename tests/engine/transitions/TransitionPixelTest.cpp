@@ -1,5 +1,7 @@
 #include "TransitionFixture.h"
 
+#include "engine/scene/Sprite.h"
+#include "engine/scene/Texture2D.h"
 #include "engine/transitions/TransitionCrossFade.h"
 #include "engine/transitions/TransitionFade.h"
 #include "engine/transitions/TransitionFadeTiles.h"
@@ -7,6 +9,8 @@
 #include "engine/transitions/TransitionPageTurn.h"
 #include "engine/transitions/TransitionRadial.h"
 #include "engine/transitions/TransitionTurnOffTiles.h"
+
+#include <functional>
 
 namespace transitiontest {
 namespace {
@@ -142,6 +146,60 @@ TEST_F(TransitionPixels, PageTurnBackwardsRollsTheIncomingPageIn) {
             if (p.b > 60 && p.b < 235 && p.r < 20 && p.g < 20) ++shadedBlue;
         }
     EXPECT_GT(shadedBlue, 5);
+}
+
+// The curled page is drawn into its texture once while it stays the same, and again on the frame
+// after anything it draws changes: its geometry, its colours or the pixels of a texture it shows.
+TEST_F(TransitionPixels, ACurledPageIsDrawnAgainOnlyWhenItChanges) {
+    const Color4B kGreen(0, 255, 0, 255);
+    const Point kSpot(20, kHeight - 20);
+    const std::vector<uint8_t> clear(4 * 4 * 4, 0);
+    std::vector<uint8_t> green(4 * 4 * 4, 0);
+    for (size_t i = 0; i < green.size(); i += 4)
+        green[i + 1] = green[i + 3] = 255;
+    struct Case {
+        const char* what;
+        // Where a 16-point square starts and its colour; then what changes to show green at kSpot
+        // (the page lies flat there).
+        Point start;
+        Color4B colour;
+        std::function<void(LayerColor* square, Texture2D* pixels)> change;
+    };
+    const Case cases[] = {
+        {"a colour", Point(12, kHeight - 28), Color4B(0, 0, 0, 255),
+         [](LayerColor* square, Texture2D*) { square->setColor(Color3B(0, 255, 0)); }},
+        {"a place", Point(400, 400), kGreen,
+         [](LayerColor* square, Texture2D*) { square->setPosition(Point(12, kHeight - 28)); }},
+        {"a texture's pixels", Point(400, 400), kGreen,
+         [&](LayerColor*, Texture2D* pixels) { pixels->updateData(green.data()); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        LayerColor* square = LayerColor::create(c.colour, 16, 16);
+        square->setPosition(c.start);
+        m_out->addChild(square);
+        // A clear picture over the spot.
+        auto pixels = makeRef<Texture2D>();
+        ASSERT_TRUE(pixels->initWithData(clear.data(), PixelFormat::RGBA8888, 4, 4, Size(4, 4)));
+        Sprite* picture = Sprite::createWithTexture(pixels.get());
+        picture->setScale(4);
+        picture->setPosition(kSpot);
+        m_out->addChild(picture);
+        runTo(TransitionPageTurn::create(1, m_in.get(), false), 0.1f);
+        Director* director = Director::getInstance();
+        frame(true);
+        const unsigned unchanged = director->getLastFrameDrawCalls();
+        EXPECT_FALSE(near(pixel(kSpot.x, kSpot.y), kGreen));
+        c.change(square, pixels.get());
+        frame(true);
+        EXPECT_GT(director->getLastFrameDrawCalls(), unchanged) << "the changed page is drawn again";
+        EXPECT_TRUE(near(pixel(kSpot.x, kSpot.y), kGreen)) << str(pixel(kSpot.x, kSpot.y));
+        frame(true);
+        EXPECT_EQ(director->getLastFrameDrawCalls(), unchanged) << "and then not again while it stays so";
+        EXPECT_TRUE(near(pixel(kSpot.x, kSpot.y), kGreen)) << str(pixel(kSpot.x, kSpot.y));
+    }
 }
 
 } // namespace
