@@ -7,6 +7,7 @@
 #include <GLES2/gl2.h>
 #include <SDL.h>
 #include <SDL_image.h>
+#include <png.h>
 
 #include <algorithm>
 #include <cctype>
@@ -464,6 +465,26 @@ bool Image::initWithRawData(const void* data, size_t length, int width, int heig
     return true;
 }
 
+namespace {
+
+// Writes an RGB24 or RGBA32 surface as a PNG, compressed for speed: a screenshot is written while
+// a run waits for it, and the pixels come out the same however hard they are packed.
+bool writePng(SDL_Surface* surface, const std::string& path, std::string& why) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = png_uint_32(surface->w);
+    image.height = png_uint_32(surface->h);
+    image.format = surface->format->BytesPerPixel == 3 ? PNG_FORMAT_RGB : PNG_FORMAT_RGBA;
+    image.flags = PNG_IMAGE_FLAG_FAST;
+    if (png_image_write_to_file(&image, path.c_str(), 0, surface->pixels, surface->pitch, nullptr))
+        return true;
+    why = image.message;
+    png_image_free(&image);
+    return false;
+}
+
+} // namespace
+
 bool Image::saveToFile(const std::string& path, bool isToRGB) const {
     if (m_data.empty()) {
         logFormat(kTag, "no pixels to save to %s", path.c_str());
@@ -492,11 +513,13 @@ bool Image::saveToFile(const std::string& path, bool isToRGB) const {
             return false;
         }
     }
-    const int result = png ? IMG_SavePNG(surface, path.c_str()) : IMG_SaveJPG(surface, path.c_str(), 90);
+    std::string why;
+    const bool saved = png ? writePng(surface, path, why) : IMG_SaveJPG(surface, path.c_str(), 90) == 0;
+    if (!png && !saved) why = IMG_GetError();
     if (surface != source) SDL_FreeSurface(surface);
     SDL_FreeSurface(source);
-    if (result != 0) {
-        logFormat(kTag, "cannot save %s: %s", path.c_str(), IMG_GetError());
+    if (!saved) {
+        logFormat(kTag, "cannot save %s: %s", path.c_str(), why.c_str());
         return false;
     }
     return true;
