@@ -4,6 +4,7 @@
 
 #include "engine/platform/FileUtils.h"
 #include "engine/render/GLStateCache.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/ShaderCache.h"
 #include "engine/render/TextureReloadRegistry.h"
 #include "engine/scene/LabelTTF.h"
@@ -220,6 +221,56 @@ TEST_F(TextureTest, ReloadUsesTheRegisteredSourceOfARenderTarget) {
     }
     EXPECT_EQ(TextureReloadRegistry::getInstance()->size(), registered)
         << "a freed texture leaves the registry";
+}
+
+// A picture drawn untinted (an opaque video's) must look exactly as one tinted plain white: both at
+// its own size with the nearest pixel and scaled with blending of four.
+TEST_F(TextureTest, TheUntintedProgramDrawsThePixelsOfAWhiteTint) {
+    struct ProgramSprite : Sprite {
+        GLProgram* program = nullptr;
+        void draw(Renderer* renderer, const AffineTransform& nodeToWorld) override {
+            V2F_C4B_T2F quad[4];
+            fillQuad(quad, nodeToWorld);
+            renderer->addQuad(getTexture(), getBlendFunc(), quad, program);
+        }
+    };
+    const int w = 301, h = 173;
+    std::vector<uint8_t> px(size_t(w) * size_t(h) * 4);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            uint8_t* p = &px[(size_t(y) * size_t(w) + size_t(x)) * 4];
+            p[0] = uint8_t(x * 7 + y * 3), p[1] = uint8_t(x * y), p[2] = uint8_t(255 - x + y * 11),
+            p[3] = 255;
+        }
+    RefPtr<Texture2D> sharp = textureFrom(px, w, h), smooth = textureFrom(px, w, h);
+    sharp->setAliasTexParameters();
+    smooth->setAntiAliasTexParameters();
+    std::vector<ProgramSprite*> sprites;
+    for (Texture2D* texture : {sharp.get(), smooth.get()}) {
+        auto* sprite = new ProgramSprite();
+        ASSERT_TRUE(sprite->initWithTexture(texture, Rect(Point(), texture->getContentSize())));
+        sprite->autorelease();
+        sprite->setBlendFunc(BlendFunc::disabled());
+        m_scene->addChild(sprite);
+        sprites.push_back(sprite);
+    }
+    sprites[0]->setAnchorPoint(Point());
+    sprites[0]->setPosition(Point(20, 40));
+    sprites[1]->setPosition(Point(640, 420));
+    sprites[1]->setScale(1.37f);
+    RefPtr<Image> tinted = renderFrame();
+    GLProgram* untinted = ShaderCache::getInstance()->programForKey(ShaderCache::kPositionTexture);
+    ASSERT_NE(untinted, nullptr);
+    for (ProgramSprite* sprite : sprites)
+        sprite->program = untinted;
+    RefPtr<Image> plain = renderFrame();
+    ASSERT_TRUE(tinted && plain);
+    ASSERT_EQ(tinted->getDataLen(), plain->getDataLen());
+    EXPECT_TRUE(std::equal(tinted->getData(), tinted->getData() + tinted->getDataLen(), plain->getData()));
+    // The pictures were drawn: the frame is not the ground alone.
+    const Color4B ground = pixelAtDesign(*plain, *m_view, Point(5, 5));
+    EXPECT_FALSE(colorNear(pixelAtDesign(*plain, *m_view, Point(30, 50)), ground));
+    EXPECT_FALSE(colorNear(pixelAtDesign(*plain, *m_view, Point(640, 420)), ground));
 }
 
 TEST_F(TextureTest, ConsecutiveQuadsOfOneTextureShareADrawCall) {
