@@ -63,6 +63,8 @@ Fixture& fixture() {
             fx->clip = writeClip(spec);
         }
         if (fx->clip.empty()) std::abort();
+        // The player's pages draw with the depth test on (from the first page turn).
+        Director::getInstance()->setDepthTest(true);
         Director::getInstance()->runWithScene(Scene::create());
         Director::getInstance()->mainLoop();
         return fx;

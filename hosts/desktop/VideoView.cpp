@@ -11,6 +11,8 @@
 #include "engine/scene/Texture2D.h"
 #include "hosts/desktop/VideoControls.h"
 
+#include <GLES2/gl2.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -58,7 +60,19 @@ class PictureSprite : public Sprite {
         });
         GLProgram* program =
             untinted ? ShaderCache::getInstance()->programForKey(ShaderCache::kPositionTexture) : nullptr;
+        // The clip lies above all that the page draws, at the depth of everything else (nothing on
+        // a page sets one of its own), so the depth test that pages turn on passes each of its
+        // pixels and would only cost a software rasteriser a read and a write of depth for each.
+        const bool depthTest = glIsEnabled(GL_DEPTH_TEST);
+        if (depthTest) {
+            renderer->flush();
+            glDisable(GL_DEPTH_TEST);
+        }
         renderer->addQuad(texture, getBlendFunc(), quad, program);
+        if (depthTest) {
+            renderer->flush();
+            glEnable(GL_DEPTH_TEST);
+        }
     }
 };
 
