@@ -11,7 +11,7 @@ PACKAGES=(
   libpugixml-dev libbox2d-dev libcurl4-openssl-dev
   libfontconfig-dev fontconfig fonts-dejavu-core
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
-  libgtest-dev libgmock-dev googletest libbenchmark-dev
+  libgtest-dev libgmock-dev googletest libbenchmark-dev libssl-dev
   clang clang-format libclang-rt-14-dev llvm
   default-jdk-headless
   python3 sox imagemagick fonttools xdg-utils

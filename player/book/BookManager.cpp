@@ -18,6 +18,7 @@
 #include "player/media/LumekoVideo.h"
 #include "player/media/PageOrientationController.h"
 #include "player/media/SoundManager.h"
+#include "player/preview/PreviewProtocol.h"
 #include "player/util/SharedInstance.h"
 
 #include <algorithm>
@@ -49,15 +50,6 @@ Book* buildBook(BookProperties* properties) {
 Scene* currentPageScene(Book* book) {
     LumekoPage* page = book ? book->getCurrentPage() : nullptr;
     return page ? page->getScene() : nullptr;
-}
-
-// The live preview's download state and downloaded book; no download happens until the preview
-// protocol exists, so a relaunch has nothing to play.
-bool previewDownloadFinished() {
-    return false;
-}
-std::string previewBookPath() {
-    return {};
 }
 
 // A page left by the app going away must not keep fingers on its objects.
@@ -99,10 +91,10 @@ ResourceType BookManager::resourceTypeFor(bool hasExpansionFile, bool usesZipFil
 
 void BookManager::launchWithDefaultWaitingScreen(bool launchedToWaitingPage) {
     if (launchedToWaitingPage) {
-        // The live preview's waiting page; an empty scene stands in for it until the preview
-        // protocol builds the real one.
-        m_waitingPage = Scene::create();
-        Director::getInstance()->runWithScene(m_waitingPage.get());
+        PreviewProtocol* preview = PreviewProtocol::sharedProtocol();
+        Director::getInstance()->runWithScene(preview->createPreviewWaitingPage());
+        // Nothing else would start the first listener: it starts with the waiting page.
+        preview->startPreviewListen();
         return;
     }
     AndroidCommunicator host;
@@ -110,12 +102,15 @@ void BookManager::launchWithDefaultWaitingScreen(bool launchedToWaitingPage) {
     const bool zip = host.useZipFile();
     const std::string bookPath = host.getBookPath();
     setFilePath(bookPath.c_str());
+    launchBookFromStorage(BookStorage(resourceTypeFor(expansion, zip), m_filePath));
+}
 
-    const ResourceType kind = resourceTypeFor(expansion, zip);
+void BookManager::launchBookFromStorage(const BookStorage& storage) {
+    const ResourceType kind = storage.kind();
     Book::sharedBook()->setResourceType(kind);
-    FileUtils::getInstance()->setResourceDirectory(m_filePath);
+    FileUtils::getInstance()->setResourceDirectory(storage.bookPath());
 
-    const std::string documentPath = m_filePath + kDocumentName;
+    const std::string documentPath = storage.documentPath();
     switch (kind) {
     case ResourceTypeFolder:
         launchBookWithBookFolderPath(documentPath);
@@ -168,7 +163,10 @@ void BookManager::launchBookFromArchive(const std::string& path, const char* ext
 }
 
 Scene* BookManager::currentWaitingPage() const {
-    return m_waitingPage.get();
+    // A fresh page: the one shown last stopped its tick when it started this book, and a page
+    // that does not tick would never see the next download.
+    PreviewProtocol* preview = PreviewProtocol::existingProtocol();
+    return preview ? preview->createPreviewWaitingPage() : nullptr;
 }
 
 void BookManager::showScene(Scene* scene) {
@@ -197,7 +195,8 @@ void BookManager::playBookWithBookParser(BookParser* parser) {
 }
 
 void BookManager::replaceSceneToPreview() {
-    if (!previewDownloadFinished()) return;
+    PreviewProtocol* preview = PreviewProtocol::existingProtocol();
+    if (!preview || !preview->isDownloadFinished()) return;
     Director* director = Director::getInstance();
     director->purgeCachedData();
     TextureCache::getInstance()->removeAllTextures();
@@ -205,10 +204,10 @@ void BookManager::replaceSceneToPreview() {
     releaseBook();
     m_bookProperties.reset();
 
-    const std::string bookPath = previewBookPath();
+    const std::string bookPath = preview->getPreviewBookPath();
     if (bookPath.empty()) return;
-    FileUtils::getInstance()->setResourceDirectory(bookPath);
-    launchBookWithBookFolderPath(bookPath + kDocumentName);
+    setFilePath(bookPath.c_str());
+    launchBookFromStorage(BookStorage(ResourceTypeFolder, bookPath));
 }
 
 void BookManager::releaseBook() {

@@ -12,6 +12,7 @@ namespace engine {
 class Scene;
 }
 class BookParser;
+class BookStorage;
 
 // Finds the book the host names, reads its "book.xml", builds the book with its first page, shows
 // the page's scene and tells the host that the book runs. Also relaunches a book the live preview
@@ -76,11 +77,15 @@ class BookManager : public engine::Ref {
     ~BookManager() override;
     BookManager();
 
+    // Records the storage kind on the book, makes the book path the resource directory and reads
+    // "book.xml" from that kind of storage.
+    void launchBookFromStorage(const BookStorage& storage);
     void launchBookFromArchive(const std::string& path, const char* extension, bool logSteps);
     // Leaves the current page (its actions stop before the records they read go) and lets go of
     // the book with its pages.
     void releaseBook();
-    // The scene the player shows when the book has no page: the preview's waiting page, or null.
+    // The scene the player shows when the book has no page: a new preview waiting page in preview
+    // mode, else null.
     engine::Scene* currentWaitingPage() const;
     void showScene(engine::Scene* scene);
 
@@ -90,6 +95,4 @@ class BookManager : public engine::Ref {
     bool m_finishedBookLaunching = false;
     engine::Size m_screenResolution;
     engine::Size m_scaleRatio;
-    // Stand-in for the live preview's waiting page until the preview protocol provides it.
-    engine::RefPtr<engine::Scene> m_waitingPage;
 };

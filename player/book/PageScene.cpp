@@ -81,12 +81,17 @@ void PageScene::tick(float dt) {
 
     if (page->isPhysicsEnabled() && page->getPhysics()) page->getPhysics()->step(dt);
 
-    if (PreviewHook* preview = PreviewHook::installed(); preview && preview->isStartFileDownload()) {
-        page->exitTransitionStarted();
-        page->stopBackgroundMusic();
-        if (Scene* waiting = preview->createPreviewWaitingPage())
-            Director::getInstance()->replaceScene(waiting);
-        return;
+    if (PreviewHook* preview = PreviewHook::installed()) {
+        preview->forwardLogLines();
+        // A download may start and finish between two steps; the page leaves for the waiting page
+        // then too, and the waiting page's tick starts the downloaded book.
+        if (preview->isStartFileDownload() || preview->isDownloadFinished()) {
+            page->exitTransitionStarted();
+            page->stopBackgroundMusic();
+            if (Scene* waiting = preview->createPreviewWaitingPage())
+                Director::getInstance()->replaceScene(waiting);
+            return;
+        }
     }
 
     checkSensors();

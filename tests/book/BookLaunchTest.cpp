@@ -14,6 +14,7 @@
 #include "player/book/PageScene.h"
 #include "player/document/BookParser.h"
 #include "player/media/PageOrientationController.h"
+#include "player/preview/PreviewProtocol.h"
 #include "tests/support/TestFiles.h"
 
 #include "tests/support/PlayerTestSupport.h"
@@ -234,9 +235,10 @@ TEST_F(BookLaunchTest, AMissingArchiveOrEntryEndsTheLaunchSilently) {
 TEST_F(BookLaunchTest, InPreviewModeABookWithoutPagesFallsBackToTheWaitingPage) {
     BookManager* manager = BookManager::sharedBookManager();
     manager->launchWithDefaultWaitingScreen(true);
-    EXPECT_TRUE(host.callNames(false).empty()) << "the waiting page asks the host nothing";
+    EXPECT_EQ(host.callNames(false), (Names{"getExternalStoragePath"}))
+        << "the waiting page asks the host only where to download to";
     Director::getInstance()->drawScene();
-    engine::Scene* waitingPage = Director::getInstance()->getRunningScene();
+    engine::RefPtr<engine::Scene> waitingPage = Director::getInstance()->getRunningScene();
     ASSERT_NE(waitingPage, nullptr);
 
     engine::RefPtr<BookParser> parser = engine::RefPtr<BookParser>::adopt(new BookParser());
@@ -251,8 +253,15 @@ TEST_F(BookLaunchTest, InPreviewModeABookWithoutPagesFallsBackToTheWaitingPage) 
     // The manager owns the records now; the reader is gone.
     ASSERT_NE(manager->getBookProperties(), nullptr);
     EXPECT_EQ(manager->getBookProperties()->resolutionHeight, 600);
-    Director::getInstance()->drawScene();
-    EXPECT_EQ(Director::getInstance()->getRunningScene(), waitingPage);
+    // A fresh waiting page, which ticks (the one shown before stopped its tick when it started a
+    // book), fades in.
+    engine::Scene* fresh = PreviewProtocol::existingProtocol()->getCurrentWaitingPage();
+    EXPECT_NE(fresh, waitingPage.get());
+    for (int i = 0; i < 600 && Director::getInstance()->getRunningScene() != fresh; ++i)
+        Director::getInstance()->drawScene();
+    engine::Scene* shown = Director::getInstance()->getRunningScene();
+    EXPECT_EQ(shown, fresh);
+    EXPECT_TRUE(shown->isScheduled("PreviewPage::tick"));
     EXPECT_TRUE(manager->getIsFinishedBookLaunching());
 }
 
@@ -315,6 +324,7 @@ TEST_F(BookLaunchTest, BackgroundPausesTheRunningBookAndForegroundResumesIt) {
     manager->launchWithDefaultWaitingScreen(true);
     Director::getInstance()->drawScene();
     manager->setIsFinishedBookLaunching(true);
+    host.clearCalls();
 
     manager->enterBackground();
     EXPECT_TRUE(Director::getInstance()->isPaused());
@@ -356,7 +366,7 @@ TEST_F(BookLaunchTest, TheApplicationSetsUpTheDirectorThenAsksAboutThePreview) {
     EXPECT_FALSE(director->isDisplayStats());
     EXPECT_EQ(director->getProjection(), Director::Projection::TwoD);
     // Preview mode: the waiting page, and no questions about a book.
-    EXPECT_EQ(host.callNames(false), (Names{"isLaunchedToWaitingPage"}));
+    EXPECT_EQ(host.callNames(false), (Names{"isLaunchedToWaitingPage", "getExternalStoragePath"}));
 }
 
 } // namespace

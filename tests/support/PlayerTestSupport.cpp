@@ -3,12 +3,28 @@
 #include "engine/base/AutoreleasePool.h"
 #include "engine/scene/Sprite.h"
 #include "player/book/BookManager.h"
+#include "player/preview/PreviewProtocol.h"
 
 #include <algorithm>
 
 using namespace engine;
 
+namespace {
+
+// Test programs run side by side on one machine, with other people's: a test that starts the
+// live preview listens on a free port of its own, never on the protocol's fixed one.
+[[maybe_unused]] const bool g_previewOnFreePorts = [] {
+    PreviewSettings settings;
+    settings.listenPort = 0;
+    PreviewProtocol::setDefaultSettings(settings);
+    return true;
+}();
+
+} // namespace
+
 void releasePlayerSingletons() {
+    // As leaving the book does, the listener stops first (here its thread also ends).
+    PreviewProtocol::destroyProtocol();
     BookManager::sharedBookManager()->closeBook();
     AutoreleasePool::current().clear();
 }

@@ -6,9 +6,10 @@
 #include <functional>
 #include <vector>
 
-// Ends what a test left in the player's singletons the way leaving the book does
-// (BookManager::closeBook: the book with its pages, the sound manager, the video view, the book's
-// records, the orientation controller), then drains the autorelease pool. Pages a test made
+// Ends what a test left in the player's singletons the way leaving the book does (the live
+// preview first, its listener thread ended; then BookManager::closeBook: the book with its pages,
+// the sound manager, the video view, the book's records, the orientation controller), then drains
+// the autorelease pool. Pages a test made
 // itself are its own to let go of.
 void releasePlayerSingletons();
 
