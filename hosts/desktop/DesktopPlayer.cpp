@@ -12,6 +12,7 @@
 #include "engine/scene/Director.h"
 #include "hosts/desktop/DesktopHostBackend.h"
 #include "hosts/desktop/InputScript.h"
+#include "hosts/desktop/PreviewPorts.h"
 #include "hosts/desktop/ScriptRunner.h"
 #include "hosts/desktop/StopSignals.h"
 #include "hosts/desktop/StorageFolder.h"
@@ -23,16 +24,19 @@
 #include "player/book/PageScene.h"
 #include "player/book/TraceHook.h"
 #include "player/objects/LumekoSensor.h"
+#include "player/preview/PreviewProtocol.h"
 
 #include <SDL.h>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <thread>
 
 using namespace engine;
 
@@ -173,6 +177,12 @@ int DesktopPlayer::setUp() {
         return kBadSetup;
     }
     m_book = BookStorage::locate(m_options.book);
+    PreviewSettings preview = PreviewProtocol::defaultSettings();
+    if (!PreviewPorts::fromEnvironment(preview, error)) {
+        fail(error);
+        return kBadSetup;
+    }
+    PreviewProtocol::setDefaultSettings(preview);
 
     if (m_options.headless) {
         // No display and no speakers: the run must not depend on the machine it runs on.
@@ -338,6 +348,7 @@ void DesktopPlayer::frameLoop() {
     uint64_t frame = 0;
     double previous = clock.now();
     if (m_options.frames && *m_options.frames == 0) return;
+    const auto realStart = std::chrono::steady_clock::now();
     while (!m_quit && !m_exitRequested) {
         const double now = clock.now();
         const double frameStart = now;
@@ -371,7 +382,11 @@ void DesktopPlayer::frameLoop() {
         ++frame;
         // A signal ends the run after a whole frame: there is always a last picture.
         if (isLastFrame(frame) || StopSignals::received()) break;
-        if (!clock.isVirtual()) {
+        if (clock.isVirtual() && m_options.preview) {
+            // A headless player in preview mode waits on the network, not on its frames: it draws
+            // them no faster than real time, each still a step of the virtual clock.
+            std::this_thread::sleep_until(realStart + std::chrono::duration<double>(frame * Clock::kVirtualFrameSeconds));
+        } else if (!clock.isVirtual()) {
             // The window's swap waits for the display; this only keeps a display without vsync from
             // spinning.
             const double spent = clock.now() - frameStart;
@@ -431,6 +446,8 @@ int DesktopPlayer::finish() {
 
 void DesktopPlayer::tearDown() {
     m_inspector.forgetTextures();
+    // A download still running is cut short and the listener thread ends before anything goes.
+    PreviewProtocol::destroyProtocol();
     if (Director::hasInstance()) {
         Director::getInstance()->setAfterDrawCallback(nullptr);
         // Leaving the scene may still call the host (the page cleans its video, stops sounds).

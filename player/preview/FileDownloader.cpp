@@ -26,7 +26,10 @@ std::string sizeText(uint64_t bytes) {
     return std::to_string(bytes) + " bytes";
 }
 
-bool isPlainFolder(const std::string& path) {
+bool isPlainFolder(std::string path) {
+    // With its trailing separator the path would name what a link points to.
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
     struct stat status {};
     return ::lstat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }

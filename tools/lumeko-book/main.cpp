@@ -1,4 +1,5 @@
-// lumeko-book: the author's tool for looking at a book the way the player reads it.
+// lumeko-book: the author's tool for looking at a book the way the player reads it, and for
+// sending it to a device in preview mode.
 
 #include "engine/base/Log.h"
 #include "engine/base/RefPtr.h"
@@ -11,6 +12,7 @@
 #include "tools/lumeko-book/BookOutlineWriter.h"
 #include "tools/lumeko-book/CheckReport.h"
 #include "tools/lumeko-book/CheckSettings.h"
+#include "tools/lumeko-book/serve/ServeCommand.h"
 
 #include <pugixml.hpp>
 
@@ -31,6 +33,7 @@ constexpr const char* kUsage =
     "usage: lumeko-book inspect [--outline] BOOK\n"
     "       lumeko-book check [--json] [--budget] [--max-texture-mb MB] [--max-sprites N]\n"
     "                         [--max-draw-calls N] BOOK\n"
+    "%s"
     "       lumeko-book --help\n"
     "  BOOK: a folder with book.xml, a book.xml, a .zip or .obb archive holding the book (at its root\n"
     "        or in its one folder), or a path through an archive such as title.zip/book/\n"
@@ -55,7 +58,15 @@ constexpr const char* kUsage =
     "                     and pages above the budget of a low-end phone; these lines end in\n"
     "                     \"; fix: HOW\"\n"
     "%s"
-    "exit status: 0 fine; 1 check found problems; 2 bad arguments, or a book that cannot be opened\n";
+    "  serve              the author's side of live preview: serves the book's files.list and files\n"
+    "                     on TCP port 55580, tells the device at ADDRESS (a player in preview mode,\n"
+    "                     such as lumeko-player --preview) on UDP port 55555 to fetch them, and prints\n"
+    "                     the device's answer (on UDP port 55556) and each file as it is fetched; ends\n"
+    "                     when the device has been quiet for --idle seconds (3) after the list.\n"
+    "                     The port options change the protocol's ports (both sides must agree);\n"
+    "                     --limit-rate sends at most KIB KiB a second, to watch a download\n"
+    "exit status: 0 fine; 1 check found problems, or the device did not answer or fetch the book;\n"
+    "             2 bad arguments, or a book that cannot be opened\n";
 
 int badArguments(const std::string& problem) {
     std::fprintf(stderr, "lumeko-book: %s\n(lumeko-book --help tells how to call it)\n", problem.c_str());
@@ -151,14 +162,15 @@ int check(const std::string& bookPath, const CheckSettings& settings) {
 
 int run(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
-    if (args.empty()) return badArguments("no command given: inspect or check");
+    if (args.empty()) return badArguments("no command given: inspect, check or serve");
     const std::string& command = args[0];
     if (command == "--help" || command == "-h" || command == "help") {
-        std::printf(kUsage, CheckSettings::usage().c_str());
+        std::printf(kUsage, ServeCommand::usage(), CheckSettings::usage().c_str());
         return kFine;
     }
+    if (command == "serve") return ServeCommand::run(std::vector<std::string>(args.begin() + 1, args.end()));
     if (command != "inspect" && command != "check")
-        return badArguments("unknown command \"" + command + "\": the commands are inspect and check");
+        return badArguments("unknown command \"" + command + "\": the commands are inspect, check and serve");
 
     bool outline = false;
     CheckSettings settings;
