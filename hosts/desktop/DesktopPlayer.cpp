@@ -385,7 +385,8 @@ void DesktopPlayer::frameLoop() {
         if (clock.isVirtual() && m_options.preview) {
             // A headless player in preview mode waits on the network, not on its frames: it draws
             // them no faster than real time, each still a step of the virtual clock.
-            std::this_thread::sleep_until(realStart + std::chrono::duration<double>(frame * Clock::kVirtualFrameSeconds));
+            std::this_thread::sleep_until(realStart +
+                                          std::chrono::duration<double>(frame * Clock::kVirtualFrameSeconds));
         } else if (!clock.isVirtual()) {
             // The window's swap waits for the display; this only keeps a display without vsync from
             // spinning.

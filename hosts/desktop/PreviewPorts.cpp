@@ -24,7 +24,8 @@ bool PreviewPorts::fromEnvironment(PreviewSettings& settings, std::string& error
         char* end = nullptr;
         const long port = std::strtol(text, &end, 10);
         if (*end != '\0' || port < 1 || port > 65535) {
-            error = std::string(variable.name) + " must be a port number from 1 to 65535, not \"" + text + "\"";
+            error =
+                std::string(variable.name) + " must be a port number from 1 to 65535, not \"" + text + "\"";
             return false;
         }
         settings.*variable.port = static_cast<int>(port);

@@ -213,7 +213,10 @@ void BookManager::replaceSceneToPreview() {
 void BookManager::releaseBook() {
     Book* book = Book::existingBook();
     if (!book) return;
-    if (LumekoPage* page = book->getCurrentPage()) {
+    LumekoPage* page = book->getCurrentPage();
+    // A page whose scene has left the stage (the preview's waiting page took its place) was left
+    // then, and its nodes went with the scene.
+    if (page && !(page->getScene() && page->getScene()->hasLeftStage())) {
         page->exitTransitionStarted();
         page->exitStage();
     }

@@ -25,6 +25,7 @@ PageScene* PageScene::create() {
 }
 
 void PageScene::onEnter() {
+    m_leftStage = false;
     Scene::onEnter();
     if (m_page) m_page->enterStage();
 }
@@ -45,6 +46,7 @@ void PageScene::onExit() {
     Scene::onExit();
     if (m_page) m_page->exitStage();
     removeAllChildrenWithCleanup(true);
+    m_leftStage = true;
 }
 
 Rect PageScene::clipRect() const {

@@ -15,6 +15,9 @@ class PageScene : public engine::Scene {
     // Not retained: the page owns the scene.
     void setPage(LumekoPage* page) { m_page = page; }
     LumekoPage* getPage() const { return m_page; }
+    // Whether the scene has been on the stage and left it: its page's nodes went with it, and the
+    // page was left then.
+    bool hasLeftStage() const { return m_leftStage; }
     void setNoClip(bool noClip) { m_noClip = noClip; }
     bool getNoClip() const { return m_noClip; }
 
@@ -36,4 +39,5 @@ class PageScene : public engine::Scene {
 
     LumekoPage* m_page = nullptr;
     bool m_noClip = false;
+    bool m_leftStage = false;
 };

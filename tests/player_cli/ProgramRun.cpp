@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fcntl.h>
 #include <functional>
 #include <poll.h>
 #include <spawn.h>
@@ -50,7 +51,9 @@ void drain(int outFd, int errFd, std::string& out, std::string& err,
 ProgramOutput runProgram(std::vector<std::string> args, const OutputWatch& watch, int watchEveryMs) {
     ProgramOutput result;
     int outPipe[2], errPipe[2];
-    if (args.empty() || pipe(outPipe) != 0 || pipe(errPipe) != 0) return result;
+    // Close-on-exec: a program another thread starts meanwhile must not hold these pipes open (its
+    // copies would keep this one's output from ending). The child's own ends are the duplicates.
+    if (args.empty() || pipe2(outPipe, O_CLOEXEC) != 0 || pipe2(errPipe, O_CLOEXEC) != 0) return result;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, outPipe[1], 1);

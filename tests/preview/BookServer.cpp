@@ -10,7 +10,8 @@
 #include <chrono>
 
 std::string digestOf(const std::string& bytes) {
-    return MD5String(reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<unsigned int>(bytes.size()))
+    return MD5String(reinterpret_cast<const unsigned char*>(bytes.data()),
+                     static_cast<unsigned int>(bytes.size()))
         .get();
 }
 

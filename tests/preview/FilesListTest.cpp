@@ -26,7 +26,10 @@ TEST(FilesList, EntriesEndWithTheirLineFeedAndEveryLineReadCounts) {
     };
     const Case cases[] = {
         {"one entry", "book.xml\t" + kHash + "\n", {"book.xml"}, 2},
-        {"carriage returns", "book.xml\t" + kHash + "\r\nimages/a.png\t" + kHash + "\r\n", {"book.xml", "images/a.png"}, 3},
+        {"carriage returns",
+         "book.xml\t" + kHash + "\r\nimages/a.png\t" + kHash + "\r\n",
+         {"book.xml", "images/a.png"},
+         3},
         {"last line without line feed", "book.xml\t" + kHash + "\nimages/a.png\t" + kHash, {"book.xml"}, 2},
         {"empty", "", {}, 1},
         {"blank lines", "\n\r\n\n", {}, 4},
@@ -39,7 +42,8 @@ TEST(FilesList, EntriesEndWithTheirLineFeedAndEveryLineReadCounts) {
     }
     const FilesList::Parsed crlf = FilesList::parse("book.xml\t" + kHash + "\r\n", 4096);
     ASSERT_EQ(crlf.entries.size(), 1u);
-    EXPECT_EQ(crlf.entries[0].hash, kHash + "\r") << "the hash field is kept whole; only its start is compared";
+    EXPECT_EQ(crlf.entries[0].hash, kHash + "\r")
+        << "the hash field is kept whole; only its start is compared";
     EXPECT_EQ(crlf.entries[0].line, 1u);
 }
 

@@ -30,12 +30,17 @@ namespace {
 
 using Paths = std::vector<std::string>;
 
+// The picture keeps jumping while the page shows: a page left for the waiting page has actions
+// running to the end.
 const char* const kOnePictureBook = R"(<?xml version="1.0" encoding="UTF-8"?>
 <book version="1" width="1024" height="768" orientation="landscape"><pages><page pagenumber="0"><layers><layer><objects>
-  <object type="image" id="1" file="images/dot.png" x="512" y="384" z="0" scale="1" opacity="1" originWidth="64" originHeight="64"/>
+  <object type="image" id="1" file="images/dot.png" x="512" y="384" z="0" scale="1" opacity="1" originWidth="64" originHeight="64">
+    <actions><action type="jump" trigger="7" height="30" duration="0.5" repeat="20"/></actions>
+  </object>
 </objects></layer></layers></page></pages></book>)";
 
-const char* const kBookWithoutPages = R"(<?xml version="1.0" encoding="UTF-8"?><book version="1"><pages/></book>)";
+const char* const kBookWithoutPages =
+    R"(<?xml version="1.0" encoding="UTF-8"?><book version="1"><pages/></book>)";
 
 std::string pictureBytes(uint8_t red) {
     const std::string path = scratchFolder("preview-picture") + "dot.png";
@@ -88,7 +93,9 @@ class PreviewProtocolTest : public PreviewTest {
         ASSERT_TRUE(peer.send(protocol()->listeningPort(), "idownloadandrun"));
         EXPECT_EQ(peer.receive(), "idownloadandrun");
     }
-    PreviewPage* waitingPageShown() { return dynamic_cast<PreviewPage*>(Director::getInstance()->getRunningScene()); }
+    PreviewPage* waitingPageShown() {
+        return dynamic_cast<PreviewPage*>(Director::getInstance()->getRunningScene());
+    }
     bool bookShown() {
         Book* book = Book::existingBook();
         LumekoPage* page = book ? book->getCurrentPage() : nullptr;
@@ -123,12 +130,14 @@ TEST_F(PreviewProtocolTest, TheWaitingPageListensShowsProgressAndStartsTheDownlo
     server.setDelaySeconds(0.2);
     sendCommand();
     std::vector<std::pair<std::string, float>> seen;
-    ASSERT_TRUE(waitFor([&] { return waitingPageShown() != waiting || protocol()->isDownloadFinished(); }, 15, [&] {
-        frame();
-        if (waitingPageShown() == waiting &&
-            (seen.empty() || seen.back().first != waiting->getLabel()->getString()))
-            seen.push_back({waiting->getLabel()->getString(), waiting->getProgressBar()->getContentSize().width});
-    }));
+    ASSERT_TRUE(waitFor([&] { return waitingPageShown() != waiting || protocol()->isDownloadFinished(); }, 15,
+                        [&] {
+                            frame();
+                            if (waitingPageShown() == waiting &&
+                                (seen.empty() || seen.back().first != waiting->getLabel()->getString()))
+                                seen.push_back({waiting->getLabel()->getString(),
+                                                waiting->getProgressBar()->getContentSize().width});
+                        }));
     playUntilTheBookShows();
     const float full = window.width - 60;
     const std::vector<std::pair<std::string, float>> expected = {
@@ -192,7 +201,8 @@ TEST_F(PreviewProtocolTest, ABookThatCannotBePlayedShowsAFreshWaitingPageThatKee
     sendCommand();
     ASSERT_TRUE(waitFor([&] { return !g_messages.empty(); }, 10, [&] { frame(); }));
     EXPECT_EQ(g_messages, (Paths{"Failed to create current page!"}));
-    ASSERT_TRUE(waitFor([&] { return waitingPageShown() && waitingPageShown() != first.get(); }, 10, [&] { frame(); }));
+    ASSERT_TRUE(waitFor([&] { return waitingPageShown() && waitingPageShown() != first.get(); }, 10,
+                        [&] { frame(); }));
     EXPECT_TRUE(waitingPageShown()->isScheduled("PreviewPage::tick"));
 
     // The page on screen still sees the next download through.
@@ -207,8 +217,9 @@ TEST_F(PreviewProtocolTest, AStalledServerTimesOutWhileThePlayerDrawsOn) {
     PreviewPage* waiting = waitingPageShown();
     sendCommand();
     const unsigned before = Director::getInstance()->getTotalFrames();
-    ASSERT_TRUE(waitFor([&] { return waiting->getStatusText().rfind("Download failed: files.list: ", 0) == 0; }, 10,
-                        [&] { frame(); }))
+    ASSERT_TRUE(
+        waitFor([&] { return waiting->getStatusText().rfind("Download failed: files.list: ", 0) == 0; }, 10,
+                [&] { frame(); }))
         << waiting->getStatusText();
     EXPECT_GT(Director::getInstance()->getTotalFrames(), before + 10) << "frames went on during the stall";
     EXPECT_EQ(waiting->getLabel()->getString(), waiting->getStatusText());

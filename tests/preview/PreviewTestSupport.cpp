@@ -12,7 +12,8 @@
 namespace fs = std::filesystem;
 
 void PreviewTest::SetUp() {
-    storage = scratchFolder(std::string("preview-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    storage = scratchFolder(std::string("preview-") +
+                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
     host.answers.externalStoragePath = storage.substr(0, storage.size() - 1);
     installHostBackend(&host);
     server.reset();
@@ -67,8 +68,8 @@ void writeText(const std::string& path, const std::string& text) {
 std::vector<std::string> filesBelow(const std::string& folder) {
     std::vector<std::string> files;
     std::error_code ec;
-    for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::recursive_directory_iterator();
-         it.increment(ec))
+    for (auto it = fs::recursive_directory_iterator(folder, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
         if (!it->is_directory()) files.push_back(it->path().lexically_relative(folder).generic_string());
     std::sort(files.begin(), files.end());
     return files;

@@ -40,4 +40,5 @@ void writeText(const std::string& path, const std::string& text);
 // Every file below `folder`, relative to it, sorted.
 std::vector<std::string> filesBelow(const std::string& folder);
 // Waits up to `seconds` for `condition`, calling `step` (a frame, say) between looks.
-bool waitFor(const std::function<bool()>& condition, double seconds = 10, const std::function<void()>& step = {});
+bool waitFor(const std::function<bool()>& condition, double seconds = 10,
+             const std::function<void()>& step = {});

@@ -1,6 +1,6 @@
+#include "player/preview/UDPListener.h"
 #include "UdpPeer.h"
 #include "player/preview/SocketHandle.h"
-#include "player/preview/UDPListener.h"
 
 #include <gtest/gtest.h>
 #include <netinet/in.h>

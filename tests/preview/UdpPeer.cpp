@@ -32,8 +32,8 @@ UdpPeer::UdpPeer() : m_socket(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0)) {
 
 bool UdpPeer::send(int toPort, const std::string& bytes) const {
     sockaddr_in to = loopback(toPort);
-    return ::sendto(m_socket.get(), bytes.data(), bytes.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to) ==
-           ssize_t(bytes.size());
+    return ::sendto(m_socket.get(), bytes.data(), bytes.size(), 0, reinterpret_cast<sockaddr*>(&to),
+                    sizeof to) == ssize_t(bytes.size());
 }
 
 std::string UdpPeer::receive(double seconds) const {

@@ -51,7 +51,8 @@ bool DeviceCommand::open(const std::string& device, int devicePort, int replyPor
     any.s_addr = htonl(INADDR_ANY);
     sockaddr_in local = ipv4(any, replyPort);
     if (!m_socket || ::bind(m_socket.get(), reinterpret_cast<sockaddr*>(&local), sizeof local) != 0) {
-        why = "cannot hear the device's answer on UDP port " + std::to_string(replyPort) + ": " + std::strerror(errno);
+        why = "cannot hear the device's answer on UDP port " + std::to_string(replyPort) + ": " +
+              std::strerror(errno);
         return false;
     }
     return true;
@@ -63,8 +64,8 @@ std::string DeviceCommand::send(int waitSeconds, std::string& why) {
     const sockaddr_in device = ipv4(address, m_devicePort);
     const char* command = UDPListener::kCommand;
     for (int second = 0; second < waitSeconds; ++second) {
-        if (::sendto(m_socket.get(), command, std::strlen(command), 0, reinterpret_cast<const sockaddr*>(&device),
-                     sizeof device) < 0) {
+        if (::sendto(m_socket.get(), command, std::strlen(command), 0,
+                     reinterpret_cast<const sockaddr*>(&device), sizeof device) < 0) {
             why = "cannot send to " + m_address + ": " + std::strerror(errno);
             return "";
         }
@@ -73,8 +74,8 @@ std::string DeviceCommand::send(int waitSeconds, std::string& why) {
         char answer[UDPListener::kMaxDatagram];
         sockaddr_in from{};
         socklen_t fromLength = sizeof from;
-        const ssize_t got = ::recvfrom(m_socket.get(), answer, sizeof answer, 0, reinterpret_cast<sockaddr*>(&from),
-                                       &fromLength);
+        const ssize_t got = ::recvfrom(m_socket.get(), answer, sizeof answer, 0,
+                                       reinterpret_cast<sockaddr*>(&from), &fromLength);
         // Only the device's own answer counts.
         if (got >= 0 && from.sin_addr.s_addr == address.s_addr) return std::string(answer, size_t(got));
     }

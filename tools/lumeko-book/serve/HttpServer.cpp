@@ -77,7 +77,8 @@ bool HttpConnection::send(const void* bytes, size_t length) {
 bool HttpConnection::sendHead(int status, uint64_t length, std::string_view contentType) {
     const std::string head = "HTTP/1.1 " + std::to_string(status) + " " + reasonOf(status) +
                              "\r\nContent-Type: " + std::string(contentType) +
-                             "\r\nContent-Length: " + std::to_string(length) + "\r\nConnection: close\r\n\r\n";
+                             "\r\nContent-Length: " + std::to_string(length) +
+                             "\r\nConnection: close\r\n\r\n";
     return send(head.data(), head.size());
 }
 
@@ -132,7 +133,8 @@ bool HttpServer::serveOne(int timeoutMilliseconds, const Responder& responder) {
     if (::poll(&ready, 1, timeoutMilliseconds) <= 0) return false;
     sockaddr_in peer{};
     socklen_t peerLength = sizeof peer;
-    SocketHandle socket(::accept4(m_socket.get(), reinterpret_cast<sockaddr*>(&peer), &peerLength, SOCK_CLOEXEC));
+    SocketHandle socket(
+        ::accept4(m_socket.get(), reinterpret_cast<sockaddr*>(&peer), &peerLength, SOCK_CLOEXEC));
     if (!socket) return false;
     setPeerTimeouts(socket.get());
     char peerText[INET_ADDRSTRLEN] = "";

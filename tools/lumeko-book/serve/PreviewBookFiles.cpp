@@ -19,8 +19,8 @@ constexpr size_t kPieceBytes = 64 * 1024;
 std::vector<std::string> filesBelow(const fs::path& folder) {
     std::vector<std::string> paths;
     std::error_code ec;
-    for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::recursive_directory_iterator();
-         it.increment(ec)) {
+    for (auto it = fs::recursive_directory_iterator(folder, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
         if (it->is_regular_file(ec)) paths.push_back(it->path().lexically_relative(folder).generic_string());
     }
     return paths;
@@ -71,8 +71,9 @@ bool PreviewBookFiles::collect(const BookStorage& storage, std::string& why) {
 
 void PreviewBookFiles::consider(const std::string& path) {
     if (std::string why = FilesList::whyRefused(path); !why.empty()) {
-        m_leftOut.push_back(path + ": " + why + " (the device keeps only book.xml and the files directly inside "
-                                                "images, sounds, videos and fonts)");
+        m_leftOut.push_back(path + ": " + why +
+                            " (the device keeps only book.xml and the files directly inside "
+                            "images, sounds, videos and fonts)");
         return;
     }
     m_files.push_back({path, "", 0});
@@ -124,7 +125,8 @@ bool PreviewBookFiles::stream(const File& file, const std::function<bool(const c
         std::vector<unsigned char> bytes;
         if (!m_storage.readFile(full, bytes)) return false;
         for (size_t at = 0; at < bytes.size(); at += kPieceBytes)
-            if (!sink(reinterpret_cast<const char*>(bytes.data()) + at, std::min(kPieceBytes, bytes.size() - at)))
+            if (!sink(reinterpret_cast<const char*>(bytes.data()) + at,
+                      std::min(kPieceBytes, bytes.size() - at)))
                 return false;
         return true;
     }

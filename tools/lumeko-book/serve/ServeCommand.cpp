@@ -147,8 +147,8 @@ class Responder {
             ++m_filesSent;
             say("sent " + shown + " (" + std::to_string(sent) + " bytes)");
         } else {
-            say("could not send " + shown + " whole (" + std::to_string(sent) + " of " + std::to_string(file->size) +
-                " bytes)");
+            say("could not send " + shown + " whole (" + std::to_string(sent) + " of " +
+                std::to_string(file->size) + " bytes)");
         }
     }
 
@@ -187,7 +187,8 @@ int serveDevice(HttpServer& server, const Options& options, Responder& responder
         const double quiet = std::chrono::duration<double>(Clock::now() - lastRequest).count();
         if (responder.listFetched() && quiet >= options.idleSeconds) return kFetched;
         if (!responder.listFetched() && quiet >= options.fetchSeconds) {
-            std::fprintf(stderr, "lumeko-book: the device answered but did not fetch files.list within %d seconds\n",
+            std::fprintf(stderr,
+                         "lumeko-book: the device answered but did not fetch files.list within %d seconds\n",
                          options.fetchSeconds);
             return kNotFetched;
         }
@@ -197,7 +198,8 @@ int serveDevice(HttpServer& server, const Options& options, Responder& responder
 } // namespace
 
 const char* ServeCommand::usage() {
-    return "       lumeko-book serve BOOK --device ADDRESS [--device-port N] [--reply-port N] [--http-port N]\n"
+    return "       lumeko-book serve BOOK --device ADDRESS [--device-port N] [--reply-port N] [--http-port "
+           "N]\n"
            "                         [--idle SECONDS] [--limit-rate KIB]\n";
 }
 
@@ -217,7 +219,8 @@ int ServeCommand::run(const std::vector<std::string>& args) {
 
     HttpServer server;
     if (!server.listen(options.ports.httpPort, why)) {
-        std::fprintf(stderr, "lumeko-book: cannot serve on TCP port %d: %s\n", options.ports.httpPort, why.c_str());
+        std::fprintf(stderr, "lumeko-book: cannot serve on TCP port %d: %s\n", options.ports.httpPort,
+                     why.c_str());
         return kCannotRun;
     }
     DeviceCommand command;

@@ -1,0 +1,205 @@
+// The whole live preview between the two built programs, on this machine's loopback: lumeko-book
+// serve sends a copy of the sample book to a headless lumeko-player started into preview mode,
+// the player shows its waiting page while the files arrive and then the book; a changed picture
+// and a second serve fetch only that picture. Each run takes free ports of its own.
+
+#include "PlayerRun.h"
+#include "ProgramRun.h"
+#include "UdpPeer.h"
+#include "tests/support/TestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// The sample book is about 290 KB: at 20 KiB a second the download takes about fifteen seconds,
+// long enough for the waiting page's picture to be taken in the middle of it on a busy machine.
+constexpr const char* kRateKib = "20";
+
+struct Ports {
+    int device = freePort(true);
+    int reply = freePort(true);
+    int http = freePort(false);
+};
+
+ProgramOutput serve(const std::string& book, const Ports& ports, bool slow) {
+    std::vector<std::string> args = {LUMEKO_BOOK_BINARY,
+                                     "serve",
+                                     book,
+                                     "--device",
+                                     "127.0.0.1",
+                                     "--device-port",
+                                     std::to_string(ports.device),
+                                     "--reply-port",
+                                     std::to_string(ports.reply),
+                                     "--http-port",
+                                     std::to_string(ports.http),
+                                     "--idle",
+                                     "1"};
+    if (slow) args.insert(args.end(), {"--limit-rate", kRateKib});
+    return runProgram(args);
+}
+
+// Waits (up to a minute) until the player's trace says it wrote the screenshot.
+bool screenshotWritten(const std::string& trace, const std::string& shot) {
+    for (int i = 0; i < 600; ++i) {
+        std::ifstream in(trace);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (text.find("\"screenshot " + shot + "\"") != std::string::npos) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+}
+
+// The files the device was sent, in order.
+Lines filesSent(const ProgramOutput& run) {
+    Lines sent;
+    for (const std::string& line : splitLines(run.out))
+        if (line.rfind("sent ", 0) == 0 && line.find('"') == std::string::npos)
+            sent.push_back(line.substr(5, line.find(" (") - 5));
+    return sent;
+}
+
+// book.xml and the files of the four folders: what the device keeps.
+Lines bookFiles(const fs::path& book) {
+    Lines files = {"files.list", "book.xml"};
+    Lines inFolders;
+    for (const char* folder : {"fonts", "images", "sounds", "videos"})
+        for (const fs::directory_entry& entry : fs::directory_iterator(book / folder))
+            inFolders.push_back(std::string(folder) + "/" + entry.path().filename().string());
+    std::sort(inFolders.begin(), inFolders.end());
+    files.insert(files.end(), inFolders.begin(), inFolders.end());
+    return files;
+}
+
+bool isBar(const Rgb& c) {
+    return near(c, Rgb{12, 189, 231}, 40);
+}
+
+// The progress bar's length in screen pixels: the longest run of its colour along the rows just
+// below the status line.
+int barLength(const Screenshot& shot) {
+    int longest = 0;
+    for (int y = 36; y < 52; ++y) {
+        int run = 0;
+        for (int x = 0; x < shot.width(); ++x) {
+            run = isBar(shot.at(x, y)) ? run + 1 : 0;
+            longest = std::max(longest, run);
+        }
+    }
+    return longest;
+}
+
+int countEvents(const PlayerRun& run, const std::string& ev, const std::string& key,
+                const std::string& value) {
+    int count = 0;
+    for (const JsonValue* e : run.events(ev))
+        if ((*e)[key].text == value) ++count;
+    return count;
+}
+
+bool logged(const PlayerRun& run, const std::string& part) {
+    for (const JsonValue* e : run.events("log"))
+        if ((*e)["message"].text.find(part) != std::string::npos) return true;
+    return false;
+}
+
+TEST(PreviewRoundTrip, ServeSendsTheSampleBookAndThenOnlyAChangedPicture) {
+    const std::string work = scratchFolder("preview-round-trip");
+    const fs::path book = fs::path(work) / "sample";
+    fs::copy(fs::path(LUMEKO_SOURCE_DIR) / "books" / "sample", book, fs::copy_options::recursive);
+    const Ports ports;
+    setenv("LUMEKO_PREVIEW_PORT", std::to_string(ports.device).c_str(), 1);
+    setenv("LUMEKO_PREVIEW_REPLY_PORT", std::to_string(ports.reply).c_str(), 1);
+    setenv("LUMEKO_PREVIEW_HTTP_PORT", std::to_string(ports.http).c_str(), 1);
+
+    const std::string waiting = work + "waiting.png", first = work + "first.png",
+                      second = work + "second.png";
+    const std::string script = work + "preview.script";
+    std::ofstream(script) << "# virtual seconds, paced to real time in preview mode\n"
+                          << "wait 6\nscreenshot " << waiting << "\n"
+                          << "wait 18\nscreenshot " << first << "\n"
+                          << "wait 8\nscreenshot " << second << "\nwait 0.5\n";
+    const std::string trace = work + "trace.jsonl";
+    ProgramOutput player;
+    std::thread playerThread([&] {
+        player = runProgram({LUMEKO_PLAYER_BINARY, "--headless", "--preview", "--storage", work + "storage",
+                             "--script", script, "--trace", trace});
+    });
+
+    const ProgramOutput firstServe = serve(book.string(), ports, true);
+    EXPECT_EQ(firstServe.status, 0) << firstServe.err;
+    const Lines out = splitLines(firstServe.out);
+    EXPECT_NE(std::find(out.begin(), out.end(),
+                        "sent \"idownloadandrun\" to 127.0.0.1:" + std::to_string(ports.device)),
+              out.end())
+        << firstServe.out;
+    EXPECT_NE(std::find(out.begin(), out.end(), "127.0.0.1 answered \"idownloadandrun\""), out.end())
+        << firstServe.out;
+    EXPECT_EQ(filesSent(firstServe), bookFiles(book));
+    EXPECT_NE(firstServe.err.find("not offered: README.md"), std::string::npos) << firstServe.err;
+
+    // Once the player has taken the downloaded book's picture, the sun of its first page turns
+    // magenta; only it travels the second time.
+    ASSERT_TRUE(screenshotWritten(trace, first));
+    ASSERT_TRUE(writePng((book / "images" / "sun.png").string(), 180, 180, 255, 0, 255));
+    const ProgramOutput secondServe = serve(book.string(), ports, false);
+    EXPECT_EQ(secondServe.status, 0) << secondServe.err;
+    EXPECT_EQ(filesSent(secondServe), (Lines{"files.list", "images/sun.png"})) << secondServe.out;
+
+    playerThread.join();
+    EXPECT_EQ(player.status, 0) << player.err;
+    std::ifstream traceFile(trace);
+    const std::string traceText((std::istreambuf_iterator<char>(traceFile)),
+                                std::istreambuf_iterator<char>());
+    PlayerRun run;
+    run.trace = readTrace(traceText, {"t", "frame", "ev"}, run.traceValid);
+    EXPECT_TRUE(run.traceValid);
+    EXPECT_EQ(countEvents(run, "launch", "phase", "waiting"), 1);
+    EXPECT_TRUE(logged(run, "listening for the authoring tool on UDP port " + std::to_string(ports.device)));
+    EXPECT_TRUE(logged(run, "datagram of 15 bytes from 127.0.0.1: answered idownloadandrun"));
+    EXPECT_TRUE(logged(run, "done: 1 files fetched, 45 up to date, 0 failed"));
+    EXPECT_EQ(countEvents(run, "host", "name", "finishedBookLaunching"), 2);
+    EXPECT_EQ(run.pagesShown(), (std::vector<int>{0, 0}));
+
+    // Mid-download: the dark waiting page, its status line and a bar part of the way across.
+    Screenshot shot;
+    ASSERT_TRUE(shot.load(waiting));
+    EXPECT_TRUE(near(shot.at(512, 600), Rgb{23, 27, 32}, 12)) << describe(shot.at(512, 600));
+    const int full = int((768 - 60) * 0.75f);
+    const int bar = barLength(shot);
+    EXPECT_GT(bar, full / 50) << "the bar has moved";
+    EXPECT_LT(bar, full * 95 / 100) << "and is not full yet";
+
+    // The downloaded book's first page, as the book itself looks when played directly.
+    Screenshot firstPage, direct, changed;
+    ASSERT_TRUE(firstPage.load(first));
+    const std::string directShot = work + "direct.png";
+    const ProgramOutput directRun = runProgram(
+        {LUMEKO_PLAYER_BINARY, "--headless", "--frames", "240", "--storage", work + "direct-storage",
+         "--screenshot", directShot, (fs::path(LUMEKO_SOURCE_DIR) / "books" / "sample").string()});
+    ASSERT_EQ(directRun.status, 0) << directRun.err;
+    ASSERT_TRUE(direct.load(directShot));
+    EXPECT_LT(firstPage.differenceTo(direct), 0.01);
+
+    // After the second round trip the sun is magenta, and the rest of the page is as it was.
+    ASSERT_TRUE(changed.load(second));
+    EXPECT_TRUE(near(changed.at(840, 180), Rgb{255, 0, 255})) << describe(changed.at(840, 180));
+    EXPECT_FALSE(near(firstPage.at(840, 180), Rgb{255, 0, 255}));
+    EXPECT_LT(changed.differenceTo(firstPage), 0.1);
+}
+
+} // namespace
