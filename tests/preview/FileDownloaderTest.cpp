@@ -28,6 +28,14 @@ class FileDownloaderTest : public PreviewTest {
         protocol()->startFileDownload("127.0.0.1");
     }
     std::string local(const std::string& path) const { return previewFolder() + path; }
+    // A table's next case: a fresh fixture, one good download, and the protocol gone so that the
+    // case's settings make the next one.
+    void startOverWithAGoodDownload() {
+        TearDown();
+        SetUp();
+        download();
+        PreviewProtocol::destroyProtocol();
+    }
     // What a download may leave besides the book's files: no temporary file anywhere.
     void expectNoPartialFiles() {
         for (const std::string& file : filesBelow(storage))
@@ -102,11 +110,8 @@ TEST_F(FileDownloaderTest, AFailedTransferKeepsTheOldCopy) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TearDown();
-        SetUp();
-        download();
+        startOverWithAGoodDownload();
         ASSERT_EQ(fileText(local("images/apple.png")), "apple, first drawing");
-        PreviewProtocol::destroyProtocol();
         settings.maxFileBytes = c.maxFileBytes;
 
         server.setFile("images/apple.png", "apple, a drawing the network loses");
@@ -172,11 +177,8 @@ TEST_F(FileDownloaderTest, AListThatCannotBeFetchedLaunchesNothing) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TearDown();
-        SetUp();
-        download();
+        startOverWithAGoodDownload();
         const std::string oldList = fileText(local("files.list"));
-        PreviewProtocol::destroyProtocol();
         settings.maxListBytes = c.maxListBytes;
         server.setBehaviour("files.list", c.behaviour);
         download();
@@ -207,6 +209,19 @@ TEST_F(FileDownloaderTest, AFolderReplacedByALinkIsNotWrittenThrough) {
     EXPECT_TRUE(filesBelow(elsewhere).empty());
     EXPECT_EQ(protocol()->getStatus().text, "Download failed: the preview folder cannot be made");
     EXPECT_TRUE(logged("is not a plain folder"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FileDownloaderTest, NamesThatAreNotPlainInAUrlArriveWhole) {
+    const std::string name = "images/a b?c#d%20e.png";
+    server.setFile(name, "a picture with an awkward name");
+    download();
+    EXPECT_EQ(fileText(local(name)), "a picture with an awkward name");
+    const std::vector<std::string> requests = server.requests();
+    EXPECT_NE(std::find(requests.begin(), requests.end(), name), requests.end());
 }
 
 } // namespace

@@ -171,7 +171,9 @@ TEST(PreviewRoundTrip, ServeSendsTheSampleBookAndThenOnlyAChangedPicture) {
     EXPECT_EQ(countEvents(run, "launch", "phase", "waiting"), 1);
     EXPECT_TRUE(logged(run, "listening for the authoring tool on UDP port " + std::to_string(ports.device)));
     EXPECT_TRUE(logged(run, "datagram of 15 bytes from 127.0.0.1: answered idownloadandrun"));
-    EXPECT_TRUE(logged(run, "done: 1 files fetched, 45 up to date, 0 failed"));
+    // Every file but the list and the sun was up to date the second time.
+    const std::string upToDate = std::to_string(bookFiles(book).size() - 2);
+    EXPECT_TRUE(logged(run, "done: 1 files fetched, " + upToDate + " up to date, 0 failed"));
     EXPECT_EQ(countEvents(run, "host", "name", "finishedBookLaunching"), 2);
     EXPECT_EQ(run.pagesShown(), (std::vector<int>{0, 0}));
 

@@ -9,6 +9,7 @@
 #include <sys/socket.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 
 namespace {
@@ -69,15 +70,21 @@ std::string DeviceCommand::send(int waitSeconds, std::string& why) {
             why = "cannot send to " + m_address + ": " + std::strerror(errno);
             return "";
         }
-        pollfd ready{m_socket.get(), POLLIN, 0};
-        if (::poll(&ready, 1, 1000) <= 0) continue;
-        char answer[UDPListener::kMaxDatagram];
-        sockaddr_in from{};
-        socklen_t fromLength = sizeof from;
-        const ssize_t got = ::recvfrom(m_socket.get(), answer, sizeof answer, 0,
-                                       reinterpret_cast<sockaddr*>(&from), &fromLength);
-        // Only the device's own answer counts.
-        if (got >= 0 && from.sin_addr.s_addr == address.s_addr) return std::string(answer, size_t(got));
+        // The rest of the second: a refusal (nothing listens there yet) or another sender's
+        // datagram does not end it; only the device's own answer counts.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+        while (true) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
+            pollfd ready{m_socket.get(), POLLIN, 0};
+            if (left.count() <= 0 || ::poll(&ready, 1, int(left.count())) <= 0) break;
+            char answer[UDPListener::kMaxDatagram];
+            sockaddr_in from{};
+            socklen_t fromLength = sizeof from;
+            const ssize_t got = ::recvfrom(m_socket.get(), answer, sizeof answer, 0,
+                                           reinterpret_cast<sockaddr*>(&from), &fromLength);
+            if (got >= 0 && from.sin_addr.s_addr == address.s_addr) return std::string(answer, size_t(got));
+        }
     }
     return "";
 }

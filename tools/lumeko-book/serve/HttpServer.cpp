@@ -7,6 +7,7 @@
 #include <sys/time.h>
 
 #include <cerrno>
+#include <charconv>
 #include <cstring>
 
 namespace {
@@ -48,13 +49,6 @@ bool readHead(int socket, std::string& head) {
         head.append(piece, size_t(got));
     }
     return true;
-}
-
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
 }
 
 } // namespace
@@ -117,9 +111,11 @@ bool HttpServer::decodePath(std::string_view target, std::string& path) {
         char c = target[i];
         if (c == '%') {
             if (i + 2 >= target.size()) return false;
-            const int high = hexValue(target[i + 1]), low = hexValue(target[i + 2]);
-            if (high < 0 || low < 0) return false;
-            c = static_cast<char>(high * 16 + low);
+            unsigned value = 0;
+            const char* digits = target.data() + i + 1;
+            const auto [end, error] = std::from_chars(digits, digits + 2, value, 16);
+            if (error != std::errc() || end != digits + 2) return false;
+            c = static_cast<char>(value);
             i += 2;
         }
         if (c == '\0') return false;
