@@ -30,7 +30,6 @@ namespace {
 
 SharedInstance<BookManager> g_bookManager;
 
-constexpr const char* kDocumentName = "book.xml";
 constexpr float kBookFadeSeconds = 0.3f;
 
 // The book's first page replaces a running scene (the preview waiting page, an earlier book)

@@ -28,6 +28,8 @@ class PreviewPage : public engine::Scene {
 
     // Status text = name; progress = done / total (0 when there is no total).
     void update(const std::string& name, float done, float total);
+    // The node's own per-frame update stays as it is.
+    using engine::Scene::update;
     const std::string& getStatusText() const { return m_statusText; }
     float getProgress() const { return m_progress; }
 
