@@ -25,9 +25,9 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-// The sample book is about 290 KB: at 20 KiB a second the download takes about fifteen seconds,
-// long enough for the waiting page's picture to be taken in the middle of it on a busy machine.
-constexpr const char* kRateKib = "20";
+// The first download is slowed to take about twelve seconds whatever the sample book's size, long
+// enough for the waiting page's picture to be taken in the middle of it on a busy machine.
+constexpr double kDownloadSeconds = 12;
 
 struct Ports {
     int device = freePort(true);
@@ -35,7 +35,15 @@ struct Ports {
     int http = freePort(false);
 };
 
-ProgramOutput serve(const std::string& book, const Ports& ports, bool slow) {
+// KiB a second that spread the book's files over kDownloadSeconds.
+std::string slowRate(const fs::path& book) {
+    uintmax_t bytes = 0;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(book))
+        if (entry.is_regular_file()) bytes += entry.file_size();
+    return std::to_string(std::max<uintmax_t>(1, uintmax_t(double(bytes) / 1024 / kDownloadSeconds)));
+}
+
+ProgramOutput serve(const fs::path& book, const Ports& ports, bool slow) {
     std::vector<std::string> args = {LUMEKO_BOOK_BINARY,
                                      "serve",
                                      book,
@@ -49,7 +57,7 @@ ProgramOutput serve(const std::string& book, const Ports& ports, bool slow) {
                                      std::to_string(ports.http),
                                      "--idle",
                                      "1"};
-    if (slow) args.insert(args.end(), {"--limit-rate", kRateKib});
+    if (slow) args.insert(args.end(), {"--limit-rate", slowRate(book)});
     return runProgram(args);
 }
 
@@ -130,8 +138,8 @@ TEST(PreviewRoundTrip, ServeSendsTheSampleBookAndThenOnlyAChangedPicture) {
                       second = work + "second.png";
     const std::string script = work + "preview.script";
     std::ofstream(script) << "# virtual seconds, paced to real time in preview mode\n"
-                          << "wait 6\nscreenshot " << waiting << "\n"
-                          << "wait 18\nscreenshot " << first << "\n"
+                          << "wait 5\nscreenshot " << waiting << "\n"
+                          << "wait 19\nscreenshot " << first << "\n"
                           << "wait 8\nscreenshot " << second << "\nwait 0.5\n";
     const std::string trace = work + "trace.jsonl";
     ProgramOutput player;
@@ -140,7 +148,7 @@ TEST(PreviewRoundTrip, ServeSendsTheSampleBookAndThenOnlyAChangedPicture) {
                              "--script", script, "--trace", trace});
     });
 
-    const ProgramOutput firstServe = serve(book.string(), ports, true);
+    const ProgramOutput firstServe = serve(book, ports, true);
     EXPECT_EQ(firstServe.status, 0) << firstServe.err;
     const Lines out = splitLines(firstServe.out);
     EXPECT_NE(std::find(out.begin(), out.end(),
@@ -156,7 +164,7 @@ TEST(PreviewRoundTrip, ServeSendsTheSampleBookAndThenOnlyAChangedPicture) {
     // magenta; only it travels the second time.
     ASSERT_TRUE(screenshotWritten(trace, first));
     ASSERT_TRUE(writePng((book / "images" / "sun.png").string(), 180, 180, 255, 0, 255));
-    const ProgramOutput secondServe = serve(book.string(), ports, false);
+    const ProgramOutput secondServe = serve(book, ports, false);
     EXPECT_EQ(secondServe.status, 0) << secondServe.err;
     EXPECT_EQ(filesSent(secondServe), (Lines{"files.list", "images/sun.png"})) << secondServe.out;
 
