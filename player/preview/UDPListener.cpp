@@ -173,9 +173,10 @@ void UDPListener::listenLoop(const std::shared_ptr<Shared>& shared, Word generat
                                           reinterpret_cast<sockaddr*>(&sender), &senderLength);
         if (length < 0) {
             // A receive error is not a datagram: nothing is answered.
-            if (errno != EAGAIN && errno != EINTR && !receiveFailureSaid)
+            if (errno != EAGAIN && errno != EINTR && !receiveFailureSaid) {
                 s.log("receiving a preview command failed: " + errorText());
-            receiveFailureSaid = true;
+                receiveFailureSaid = true;
+            }
             continue;
         }
         // A datagram that arrives after stop gets no answer.

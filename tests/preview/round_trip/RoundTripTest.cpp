@@ -61,12 +61,13 @@ ProgramOutput serve(const fs::path& book, const Ports& ports, bool slow) {
     return runProgram(args);
 }
 
-// Waits (up to a minute) until the player's trace says it wrote the screenshot.
-bool screenshotWritten(const std::string& trace, const std::string& shot) {
-    for (int i = 0; i < 600; ++i) {
+// Waits until the player's trace holds `text`: up to four minutes, since a sanitizer build on a
+// busy machine draws the book's frames well behind real time.
+bool traceSays(const std::string& trace, const std::string& text) {
+    for (int i = 0; i < 2400; ++i) {
         std::ifstream in(trace);
-        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        if (text.find("\"screenshot " + shot + "\"") != std::string::npos) return true;
+        const std::string lines((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (lines.find(text) != std::string::npos) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     return false;
@@ -143,11 +144,20 @@ TEST(PreviewRoundTrip, ServeSendsTheSampleBookAndThenOnlyAChangedPicture) {
                           << "wait 8\nscreenshot " << second << "\nwait 0.5\n";
     const std::string trace = work + "trace.jsonl";
     ProgramOutput player;
-    std::thread playerThread([&] {
+    // Joined however the test ends: the player's script ends its run.
+    struct JoinedThread {
+        std::thread thread;
+        ~JoinedThread() {
+            if (thread.joinable()) thread.join();
+        }
+    } playerThread{std::thread([&] {
         player = runProgram({LUMEKO_PLAYER_BINARY, "--headless", "--preview", "--storage", work + "storage",
                              "--script", script, "--trace", trace});
-    });
+    })};
 
+    // The command goes once the player listens: a player slow to start must not miss it.
+    EXPECT_TRUE(
+        traceSays(trace, "listening for the authoring tool on UDP port " + std::to_string(ports.device)));
     const ProgramOutput firstServe = serve(book, ports, true);
     EXPECT_EQ(firstServe.status, 0) << firstServe.err;
     const Lines out = splitLines(firstServe.out);
@@ -162,13 +172,13 @@ TEST(PreviewRoundTrip, ServeSendsTheSampleBookAndThenOnlyAChangedPicture) {
 
     // Once the player has taken the downloaded book's picture, the sun of its first page turns
     // magenta; only it travels the second time.
-    ASSERT_TRUE(screenshotWritten(trace, first));
+    ASSERT_TRUE(traceSays(trace, "\"screenshot " + first + "\""));
     ASSERT_TRUE(writePng((book / "images" / "sun.png").string(), 180, 180, 255, 0, 255));
     const ProgramOutput secondServe = serve(book, ports, false);
     EXPECT_EQ(secondServe.status, 0) << secondServe.err;
     EXPECT_EQ(filesSent(secondServe), (Lines{"files.list", "images/sun.png"})) << secondServe.out;
 
-    playerThread.join();
+    playerThread.thread.join();
     EXPECT_EQ(player.status, 0) << player.err;
     std::ifstream traceFile(trace);
     const std::string traceText((std::istreambuf_iterator<char>(traceFile)),

@@ -94,7 +94,10 @@ TEST(Serve, MistakesAndASilentDeviceEndWithOneClearLine) {
         int status;
         const char* said;
     };
-    const std::string port = std::to_string(freePort(true));
+    // A device that hears the command and never answers: it holds its port for the whole test,
+    // so no other program on this machine can take the port and answer in its place.
+    const UdpPeer silentDevice;
+    const std::string port = std::to_string(silentDevice.port());
     const Case cases[] = {
         {{"serve", kSample}, 2, "serve needs --device ADDRESS"},
         {{"serve", "--device", "127.0.0.1"}, 2, "serve needs a BOOK"},

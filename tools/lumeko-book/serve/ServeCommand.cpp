@@ -160,12 +160,18 @@ class Responder {
         return connection.sendHead(200, length, type) && paced(connection, bytes, length);
     }
     // Sends at most --limit-rate KiB a second, in small pieces, so a fast network can be watched.
+    // Each piece waits for its moment since the first, so late wake-ups on a busy machine do not
+    // add up.
     bool paced(HttpConnection& connection, const char* bytes, size_t length) {
         if (m_options.kibPerSecond <= 0) return connection.send(bytes, length);
         const size_t piece = 1024;
+        const Clock::time_point start = Clock::now();
         for (size_t at = 0; at < length; at += piece) {
             if (!connection.send(bytes + at, std::min(piece, length - at))) return false;
-            std::this_thread::sleep_for(std::chrono::duration<double>(1.0 / m_options.kibPerSecond));
+            const double kib = double(std::min(at + piece, length)) / 1024;
+            std::this_thread::sleep_until(start +
+                                          std::chrono::duration_cast<Clock::duration>(
+                                              std::chrono::duration<double>(kib / m_options.kibPerSecond)));
         }
         return true;
     }
