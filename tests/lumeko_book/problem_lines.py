@@ -27,6 +27,17 @@ EXPECTED = [
     'page 0, element 7: missing font "fonts/Absent.ttf"',
     'page 0, element 8: missing video "videos/absent.mp4"',
 ]
+# The fixes of a few of them, as the whole line gives them.
+WITH_FIXES = [
+    'page 0, element 1, action 2 (sound): missing sound "sounds/absent.mp3"; fix: add the file to the book, or '
+    'correct the name (names are case-sensitive)',
+    'page 0, element 1, action 8 (move): target 77 names no element on the page; fix: give targetId the tag of an '
+    'element of the page, -1 (its own element) or -2 (the page)',
+    'page 0, element 3: unknown element type "blob"; fix: write one of the types "image", "animated", "text", '
+    '"video", "canvas", "sensor"',
+    'page 0, element 1, action 6 (changepage): goes to page -1, outside the book (pages 0 to 2); fix: give "to" the '
+    'number of a page, counted from 0 in document order',
+]
 # What an archive without the fixture's sound adds: the page's music and the first sound action.
 WITHOUT_SOUND = [
     'page 0: missing sound "sounds/present.ogg"',
@@ -47,8 +58,16 @@ def run_check(tool, book):
         "utf-8", errors="replace")
 
 
+def without_fix(line):
+    """A finding line without its "; fix: HOW", which every finding but the reader's own ends in."""
+    what, _, fix = line.partition("; fix: ")
+    check(fix or line.startswith("book.xml: "), f"a finding without a fix: {line!r}")
+    return what
+
+
 def expect_lines(tool, book, expected, summary=None):
-    """The problem lines in any order, then the summary line last (its counts when given)."""
+    """The problem lines (without their fixes) in any order, then the summary line last (its counts
+    when given)."""
     status, lines, stderr = run_check(tool, book)
     check(status == (1 if expected else 0), f"{book}: exit status {status}: {stderr}")
     # The problem lines are the whole report: the reader's log does not repeat them.
@@ -57,6 +76,7 @@ def expect_lines(tool, book, expected, summary=None):
     last = lines.pop() if lines else ""
     check(last.endswith(": " + counted) and (summary is None or last == f"{summary}: {counted}"),
           f"{book}: summary line {last!r}")
+    lines = [without_fix(line) for line in lines]
     for line in sorted(set(expected) - set(lines)):
         failures.append(f"{book}: not reported: {line}")
     for line in sorted(set(lines) - set(expected)):
@@ -196,6 +216,9 @@ def main():
     tool, fixture, sample = sys.argv[1], sys.argv[2], sys.argv[3]
     fixture_summary = "3 pages, 9 objects, 11 actions"
     expect_lines(tool, fixture, EXPECTED, fixture_summary)
+    _, lines, _ = run_check(tool, fixture)
+    for line in WITH_FIXES:
+        check(line in lines, f"{fixture}: not reported with its fix: {line}")
     expect_lines(tool, os.path.join(fixture, "book.xml"), EXPECTED, fixture_summary)
     expect_lines(tool, sample, [])
     with tempfile.TemporaryDirectory() as tmp:

@@ -3,6 +3,8 @@
 #include "player/document/ActionProperties.h"
 #include "player/document/PropertyTypes.h"
 
+#include <algorithm>
+
 namespace {
 
 struct KindEffects {
@@ -43,6 +45,8 @@ constexpr KindEffects kKinds[] = {
 
 // The smallest opacity a fade shows (below it the fade goes to 0).
 constexpr float kLeastShownOpacity = 0.001f;
+// Books older than this name animation frames as numbered pictures instead of sheet cells.
+constexpr float kSheetBookVersion = 2.0f;
 
 } // namespace
 
@@ -64,4 +68,21 @@ bool ActionEffects::setsNextState(const ActionProperties& action) {
 
 bool ActionEffects::showsTarget(const ActionProperties& action) {
     return action.type == ActionTypeFade && action.opacityTo > kLeastShownOpacity;
+}
+
+ActionEffects::AnimationPictures ActionEffects::animationPictures(const ActionProperties& action,
+                                                                  float bookVersion) {
+    AnimationPictures pictures;
+    // Without a frame count the frames are cells of the element's own picture.
+    if (action.type != ActionTypeAnimation || action.frameCount <= 0 || action.locationPrefix.isNull())
+        return pictures;
+    const std::string prefix = action.locationPrefix.get();
+    pictures.sheet = bookVersion >= kSheetBookVersion;
+    if (pictures.sheet) {
+        pictures.names.push_back(prefix);
+        return pictures;
+    }
+    for (int j = 0; j < std::min(action.frameCount, kMaxAnimationFrames); ++j)
+        pictures.names.push_back(prefix + std::to_string(action.startFrame + j) + ".png");
+    return pictures;
 }

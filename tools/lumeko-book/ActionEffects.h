@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 class ActionProperties;
 
 // What the player does with an action of each kind, as far as the checker's rules need it: what
@@ -27,4 +30,13 @@ class ActionEffects {
     static bool showsTarget(const ActionProperties& action);
     // Drag and constraint drag: the touch's moves drive them, whatever trigger the document wrote.
     static bool isDrag(int type);
+
+    // The pictures an animation action loads, named as the book writes them: one sheet in books
+    // of version 2 and later, else its numbered frames ("PREFIXn.png", as many as the player
+    // plays); none when its frames are cells of its element's own picture.
+    struct AnimationPictures {
+        bool sheet = false;
+        std::vector<std::string> names;
+    };
+    static AnimationPictures animationPictures(const ActionProperties& action, float bookVersion);
 };

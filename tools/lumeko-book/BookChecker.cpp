@@ -9,6 +9,7 @@
 #include "player/document/PageProperties.h"
 #include "player/document/PropertyTypes.h"
 #include "player/document/TriggerNames.h"
+#include "tools/lumeko-book/ActionEffects.h"
 #include "tools/lumeko-book/DeadEndRule.h"
 #include "tools/lumeko-book/LayoutRule.h"
 #include "tools/lumeko-book/PageCheck.h"
@@ -26,8 +27,6 @@ namespace {
 constexpr int kEaseCount = 20;
 // What an unknown transition word is read as.
 constexpr int kPageTurnTransition = 23;
-// Books older than this name animation frames as numbered pictures instead of sheet cells.
-constexpr float kSheetBookVersion = 2.0f;
 
 bool isElement(const pugi::xml_node& node) {
     return node.type() == pugi::node_element;
@@ -57,6 +56,21 @@ bool endsWith(const char* text, const char* suffix) {
 
 std::string quoted(const char* text) {
     return std::string("\"") + text + "\"";
+}
+
+constexpr const char* kMissingFileFix =
+    "add the file to the book, or correct the name (names are case-sensitive)";
+// Element and action types are numbered below this.
+constexpr int kTypeNumbers = 100;
+
+// "\"image\", \"animated\", ...": the words of a vocabulary of the reader, one for each value.
+std::string wordsOf(const char* (*wordOf)(int)) {
+    std::string words;
+    for (int value = 0; value < kTypeNumbers; ++value) {
+        const char* word = wordOf(value);
+        if (word && *word) words += (words.empty() ? "" : ", ") + quoted(word);
+    }
+    return words;
 }
 
 // The element children of `node`, in document order.
@@ -96,12 +110,14 @@ void BookChecker::checkBook() {
     m_where.scope = CheckFinding::Scope::Book;
     // The player would show nothing of such a book; the launch fails.
     if (!bookElement())
-        report("unplayable", "no \"book\" element, so no page to play");
+        report("unplayable", "no \"book\" element, so no page to play",
+               "write the book as <book><pages><page>...</page></pages></book>");
     else if (m_book.pages.empty())
-        report("unplayable", "no pages");
+        report("unplayable", "no pages", "give the book's <pages> a <page>");
     else if (m_book.pages[0]->type != PageTypeNormal)
         report("unplayable",
-               "the first page is a kind of page the player cannot show, so the book cannot start");
+               "the first page is a kind of page the player cannot show, so the book cannot start",
+               "make the first page a normal one (type=\"normal\", or no type)");
 }
 
 std::vector<CheckFinding> BookChecker::check() {
@@ -175,7 +191,8 @@ void BookChecker::checkElement(const PageProperties& page, const NodeProperties&
             requireFile("font", file, engine::FileUtils::isAbsolutePath(file));
         break;
     case NodeTypeUnrecognised:
-        report("unknown-word", "unknown element type " + quoted(rawValue(raw, "type")));
+        report("unknown-word", "unknown element type " + quoted(rawValue(raw, "type")),
+               "write one of the types " + wordsOf(NodeProperties::typeWord));
         break;
     default:
         break;
@@ -184,10 +201,13 @@ void BookChecker::checkElement(const PageProperties& page, const NodeProperties&
     requireFile("picture", node.foregroundImage, false);
     requireFile("picture", node.brushImage, false);
     if (node.parentTag != -1 && !pageHasTag(page, node.parentTag))
-        report("bad-reference", "parent " + std::to_string(node.parentTag) + " names no element on the page");
+        report("bad-reference", "parent " + std::to_string(node.parentTag) + " names no element on the page",
+               "give parentId the tag of an element of the page that comes before it, or leave it out");
     if (node.layer < 0 || node.layer >= page.layerCount)
-        report("bad-reference", "layer " + std::to_string(node.layer) + " outside the page's " +
-                                    std::to_string(page.layerCount) + " layers");
+        report("bad-reference",
+               "layer " + std::to_string(node.layer) + " outside the page's " +
+                   std::to_string(page.layerCount) + " layers",
+               "put the element in one of the page's <layer> elements");
 
     const std::vector<pugi::xml_node> actions = elementsOf(raw.child("actions"));
     for (size_t i = 0; i < node.actions.size() && i < actions.size(); ++i) {
@@ -203,22 +223,26 @@ void BookChecker::checkElement(const PageProperties& page, const NodeProperties&
 void BookChecker::checkAction(const PageProperties& page, const ActionProperties& action,
                               const pugi::xml_node& raw) {
     if (action.type == ActionTypeUnknown)
-        report("unknown-word", "unknown action type " + quoted(rawValue(raw, "type")));
+        report("unknown-word", "unknown action type " + quoted(rawValue(raw, "type")),
+               "write one of the types " + wordsOf(ActionProperties::typeWord) + ", or remove the action");
     checkWords(raw);
     checkActionFiles(action);
     // -1 is the action's own element and -2 its page.
     if (action.targetTag >= 0 && !pageHasTag(page, action.targetTag))
         report("bad-reference",
-               "target " + std::to_string(action.targetTag) + " names no element on the page");
+               "target " + std::to_string(action.targetTag) + " names no element on the page", kTargetTagFix);
     if (action.type == ActionTypeChangePage) {
         const int destination = action.destPageNumber;
         const int count = static_cast<int>(m_book.pages.size());
         if (destination < 0 || destination >= count) {
-            report("bad-reference", "goes to page " + std::to_string(destination) +
-                                        ", outside the book (pages 0 to " + std::to_string(count - 1) + ")");
+            report("bad-reference",
+                   "goes to page " + std::to_string(destination) + ", outside the book (pages 0 to " +
+                       std::to_string(count - 1) + ")",
+                   "give \"to\" the number of a page, counted from 0 in document order");
         } else if (m_book.pages[destination]->type != PageTypeNormal) {
             report("bad-reference",
-                   "goes to page " + std::to_string(destination) + ", a kind of page the player cannot show");
+                   "goes to page " + std::to_string(destination) + ", a kind of page the player cannot show",
+                   "send it to a normal page, or make page " + std::to_string(destination) + " one");
         }
     }
 }
@@ -227,18 +251,24 @@ void BookChecker::checkWords(const pugi::xml_node& raw) {
     const char* trigger = rawValue(raw, "trigger");
     if (*trigger) {
         const int value = isWholeNumber(trigger) ? std::atoi(trigger) : -1;
-        if (!TriggerNames::isKnown(value)) report("unknown-word", "unknown trigger " + quoted(trigger));
+        if (!TriggerNames::isKnown(value))
+            report(
+                "unknown-word", "unknown trigger " + quoted(trigger),
+                "write a trigger the player raises, such as 30 (tap), 0 (touch down), 7 (page appeared) or "
+                "6 (state changed)");
     }
     const char* transition = rawValue(raw, "transitionType");
     if (*transition) {
         ActionProperties probe;
         probe.setPageTransitionType(transition);
         if (probe.pageTransitionType == kPageTurnTransition && std::strcmp(transition, "23") != 0)
-            report("unknown-word", "unknown transition " + quoted(transition) + " (read as the page turn)");
+            report("unknown-word", "unknown transition " + quoted(transition) + " (read as the page turn)",
+                   "write a number from 0 to 23 (23 is the page turn), or \"fadecolor\"");
     }
     const char* ease = rawValue(raw, "easetype");
     if (*ease && !(isWholeNumber(ease) && std::strlen(ease) < 3 && std::atoi(ease) < kEaseCount))
-        report("unknown-word", "unknown ease " + quoted(ease) + " (easings are written as numbers 0 to 19)");
+        report("unknown-word", "unknown ease " + quoted(ease) + " (easings are written as numbers 0 to 19)",
+               "write a number from 0 (none) to 19");
 }
 
 void BookChecker::checkActionFiles(const ActionProperties& action) {
@@ -255,24 +285,23 @@ void BookChecker::checkActionFiles(const ActionProperties& action) {
     case ActionTypeParticle:
         requireFile("picture", action.particleImagePath, true);
         break;
-    case ActionTypeAnimation:
+    case ActionTypeAnimation: {
         checkFrameCount(action);
-        // Without a frame count the frames are cells of the element's own picture.
-        if (action.frameCount <= 0 || action.locationPrefix.isNull()) break;
-        if (m_book.version >= kSheetBookVersion) {
-            requireFile("animation sheet", action.locationPrefix, false);
-        } else {
-            for (int j = 0; j < std::min(action.frameCount, kMaxAnimationFrames); ++j) {
-                const std::string name =
-                    std::string(action.locationPrefix.get()) + std::to_string(action.startFrame + j) + ".png";
-                // The player gives up at the first missing frame, and so does a huge frame count here.
-                if (!m_files.contains(m_files.fullPath(name))) {
-                    report("missing-file", "missing animation frame " + quoted(name.c_str()));
-                    break;
-                }
+        const ActionEffects::AnimationPictures pictures =
+            ActionEffects::animationPictures(action, m_book.version);
+        if (pictures.sheet) {
+            requireFile("animation sheet", pictures.names[0].c_str(), false);
+            break;
+        }
+        for (const std::string& name : pictures.names) {
+            // The player gives up at the first missing frame, and so does a huge frame count here.
+            if (!m_files.contains(m_files.fullPath(name))) {
+                report("missing-file", "missing animation frame " + quoted(name.c_str()), kMissingFileFix);
+                break;
             }
         }
         break;
+    }
     default:
         break;
     }
@@ -290,19 +319,23 @@ void BookChecker::requireFile(const char* kind, const char* name, bool joined) {
     switch (m_files.fileState(full)) {
     case BookStorage::FileState::Outside:
         report("file-outside",
-               std::string(kind) + " " + quoted(relative.c_str()) + " lies outside the book (not read)");
+               std::string(kind) + " " + quoted(relative.c_str()) + " lies outside the book (not read)",
+               "copy the file into the book and name it from the book's folder");
         break;
     case BookStorage::FileState::NotRegularFile:
-        report("missing-file", std::string(kind) + " " + quoted(relative.c_str()) + " is not a regular file");
+        report("missing-file", std::string(kind) + " " + quoted(relative.c_str()) + " is not a regular file",
+               "name a file there, not a folder");
         break;
     case BookStorage::FileState::Missing:
-        report("missing-file", std::string("missing ") + kind + " " + quoted(relative.c_str()));
+        report("missing-file", std::string("missing ") + kind + " " + quoted(relative.c_str()),
+               kMissingFileFix);
         break;
     case BookStorage::FileState::Present: {
         const std::string& fault = m_probe.faultOf(BookFileProbe::kindOf(kind), full);
         if (!fault.empty())
             report("bad-file",
-                   std::string(kind) + " " + quoted(relative.c_str()) + " does not decode: " + fault);
+                   std::string(kind) + " " + quoted(relative.c_str()) + " does not decode: " + fault,
+                   "save it again in a form the player reads, within its limits, or replace it");
         break;
     }
     }
@@ -314,7 +347,9 @@ void BookChecker::checkSheetGrid(const NodeProperties& node) {
         !m_probe.pictureSize(m_files.fullPath(node.filePath.get()), width, height))
         return;
     const std::string fault = node.sheetGridFault(width, height);
-    if (!fault.empty()) report("bad-file", fault + "; the player shows it whole");
+    if (!fault.empty())
+        report("bad-file", fault + "; the player shows it whole",
+               "give cols and rows that cut the picture into its frames");
 }
 
 void BookChecker::checkFrameCount(const ActionProperties& action) {
@@ -322,8 +357,10 @@ void BookChecker::checkFrameCount(const ActionProperties& action) {
     const long long frames =
         action.frameCount > 0 ? action.frameCount : static_cast<long long>(action.framesSequence.size());
     if (frames > kMaxAnimationFrames)
-        report("bad-file", "animation of " + std::to_string(frames) + " frames; the player plays its first " +
-                               std::to_string(kMaxAnimationFrames));
+        report("bad-file",
+               "animation of " + std::to_string(frames) + " frames; the player plays its first " +
+                   std::to_string(kMaxAnimationFrames),
+               "split it into animations of at most " + std::to_string(kMaxAnimationFrames) + " frames");
 }
 
 bool BookChecker::pageHasTag(const PageProperties& page, int tag) const {
@@ -331,9 +368,10 @@ bool BookChecker::pageHasTag(const PageProperties& page, int tag) const {
                        [tag](const std::unique_ptr<NodeProperties>& node) { return node->tag == tag; });
 }
 
-void BookChecker::report(const char* rule, const std::string& problem) {
+void BookChecker::report(const char* rule, const std::string& problem, const std::string& fix) {
     CheckFinding finding = m_where;
     finding.rule = rule;
     finding.what = problem;
+    finding.fix = fix;
     m_problems.push_back(std::move(finding));
 }

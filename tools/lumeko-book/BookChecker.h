@@ -65,7 +65,7 @@ class BookChecker {
     // `joined` names are already prefixed with the resource directory by the reader.
     void requireFile(const char* kind, const char* name, bool joined);
     bool pageHasTag(const PageProperties& page, int tag) const;
-    void report(const char* rule, const std::string& problem);
+    void report(const char* rule, const std::string& problem, const std::string& fix);
 
     const BookProperties& m_book;
     const pugi::xml_document& m_document;

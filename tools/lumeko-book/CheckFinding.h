@@ -29,3 +29,8 @@ struct CheckFinding {
     std::string what;
     std::string fix;
 };
+
+// How to fix an action's target tag that names nothing (the record check and the dead-end rule
+// both find one).
+inline constexpr const char* kTargetTagFix =
+    "give targetId the tag of an element of the page, -1 (its own element) or -2 (the page)";

@@ -139,7 +139,7 @@ void DeadEndRule::checkActions(PageCheck& page) {
         switch (a.why) {
         case Why::NoTarget:
             what = "its target " + std::to_string(r.targetTag) + " names nothing, so it never runs";
-            fix = "give targetId the tag of an element of the page, -1 (its own element) or -2 (the page)";
+            fix = kTargetTagFix;
             break;
         case Why::StateNeverChanges:
             what = "waits for a state change of element " + tag +

@@ -18,8 +18,6 @@ namespace {
 
 using Action = StateGraph::Action;
 
-constexpr float kLastStatelessDragVersion = 1.5f;
-
 // A length in points as a finding writes it: whole when it is, else to one decimal.
 std::string points(float v) {
     char text[32];
@@ -29,10 +27,6 @@ std::string points(float v) {
 
 bool isSwipe(int trigger) {
     return trigger >= TriggerSwipe && trigger <= TriggerSwipeDown;
-}
-
-bool matches(int wanted, int state) {
-    return wanted == -1 || wanted == state;
 }
 
 // Whether the drag's area lets the element move along the swipe's way (a book's own drags have
@@ -115,7 +109,7 @@ void LayoutRule::checkOnPage(PageCheck& page, int element) {
 void LayoutRule::checkDragAndSwipe(PageCheck& page, int element) {
     const PageLayout::Element& e = page.layout.element(element);
     if (!e.placed) return;
-    const bool stateless = page.book.version <= kLastStatelessDragVersion;
+    const bool stateless = page.graph.dragsFollowEveryState();
     const std::set<int>& states = page.graph.reachable(element);
     for (const Action& drag : page.graph.actions()) {
         if (drag.owner != element || drag.record->type != ActionTypeDrag || !drag.fires()) continue;
@@ -128,7 +122,8 @@ void LayoutRule::checkDragAndSwipe(PageCheck& page, int element) {
                 continue;
             bool together = false;
             for (int s : states) {
-                if ((stateless || matches(drag.record->localState, s)) && matches(r.localState, s)) {
+                if ((stateless || StateGraph::matches(drag.record->localState, s)) &&
+                    StateGraph::matches(r.localState, s)) {
                     shared.insert(s);
                     together = true;
                 }

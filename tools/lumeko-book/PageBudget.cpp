@@ -6,6 +6,7 @@
 #include "player/document/NodeProperties.h"
 #include "player/document/PageProperties.h"
 #include "player/document/PropertyTypes.h"
+#include "tools/lumeko-book/ActionEffects.h"
 #include "tools/lumeko-book/JsonWriter.h"
 #include "tools/lumeko-book/PageCheck.h"
 
@@ -21,8 +22,6 @@ constexpr double kMegabyte = 1024.0 * 1024.0;
 constexpr long long kPictureBytesPerPixel = 4;
 constexpr long long kTextBytesPerPixel = 1;
 constexpr int kCanvasLayers = 2;
-// Books older than this name animation frames as numbered pictures instead of sheet cells.
-constexpr float kSheetBookVersion = 2.0f;
 // How many of the largest pictures a warning names.
 constexpr size_t kNamedPictures = 3;
 
@@ -62,15 +61,8 @@ std::vector<std::string> pictureNames(const PageCheck& page) {
         for (const auto& a : r.actions) {
             switch (a->type) {
             case ActionTypeAnimation:
-                if (a->frameCount <= 0 || a->locationPrefix.isNull()) break;
-                if (page.book.version >= kSheetBookVersion) {
-                    addNamed(a->locationPrefix);
-                } else {
-                    for (int j = 0; j < std::min(a->frameCount, kMaxAnimationFrames); ++j)
-                        addNamed((std::string(a->locationPrefix.get()) + std::to_string(a->startFrame + j) +
-                                  ".png")
-                                     .c_str());
-                }
+                for (const std::string& name : ActionEffects::animationPictures(*a, page.book.version).names)
+                    addNamed(name.c_str());
                 break;
             case ActionTypeSetBackgroundImage:
                 addNamed(a->backgroundImage);

@@ -16,10 +16,6 @@ constexpr float kLastStatelessDragVersion = 1.5f;
 
 const std::set<int> kStateOne{1};
 
-bool matches(int wanted, int state) {
-    return wanted == -1 || wanted == state;
-}
-
 bool reaches(TouchReach::Why why) {
     // An element the player does not make has its file's problem said; its actions are taken as
     // live so that nothing more is blamed on it.
@@ -76,12 +72,16 @@ bool StateGraph::runsActions(int element) const {
 bool StateGraph::waitsForStates(const Action& action) const {
     if (!runsActions(action.owner)) return false;
     const ActionProperties& record = *action.record;
-    if (ActionEffects::isDrag(record.type)) return m_book.version > kLastStatelessDragVersion;
+    if (ActionEffects::isDrag(record.type)) return !dragsFollowEveryState();
     // These two are told of on their own: their states cannot hold whatever the page reaches.
     if (record.trigger == TriggerPageAppeared) return false;
     const bool self = action.target == action.owner;
     return !(self && record.localState != -1 && record.targetState != -1 &&
              record.localState != record.targetState);
+}
+
+bool StateGraph::dragsFollowEveryState() const {
+    return m_book.version <= kLastStatelessDragVersion;
 }
 
 int StateGraph::ownerStateNeeded(const Action& action) {
@@ -123,7 +123,7 @@ bool StateGraph::canFire(const Action& action) const {
     if (ActionEffects::isDrag(record.type)) {
         // A drag follows the moving finger in its own state; the target's state plays no part.
         if (!reaches(m_touch[size_t(action.owner)])) return false;
-        if (m_book.version <= kLastStatelessDragVersion) return true;
+        if (dragsFollowEveryState()) return true;
         return std::any_of(owner.reachable.begin(), owner.reachable.end(),
                            [&](int s) { return matches(record.localState, s); });
     }

@@ -79,6 +79,11 @@ class StateGraph {
     // The state the action needs its own element in for its trigger to start it: its own state,
     // or, when it targets its own element, the target state; -1 for any.
     static int ownerStateNeeded(const Action& action);
+    // Whether an action asking for `wanted` (-1 for any) runs in `state`.
+    static bool matches(int wanted, int state) { return wanted == -1 || wanted == state; }
+    // Whether the book's drags follow the finger whatever state their element is in (books up to
+    // version 1.5).
+    bool dragsFollowEveryState() const;
 
   private:
     struct Node {

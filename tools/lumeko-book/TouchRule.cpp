@@ -46,10 +46,6 @@ bool needsTheTouchDown(const ActionProperties& record) {
     }
 }
 
-bool matches(int wanted, int state) {
-    return wanted == -1 || wanted == state;
-}
-
 // Whether every point lies in the convex quad (corners in order round it), edges included.
 bool inside(const std::array<engine::Point, 4>& quad, const std::array<engine::Point, 4>& points) {
     for (const engine::Point& p : points) {
@@ -189,8 +185,9 @@ bool TouchRule::takesEveryTouchDown(const PageCheck& page, int cover, bool& cert
             const ActionProperties& r = *a.record;
             if (a.owner != cover || !a.fires() || ActionEffects::isDrag(r.type)) continue;
             if (r.trigger != TriggerTouchBegan && r.trigger != TriggerFirstTouch) continue;
-            if (!matches(r.localState, state)) continue;
-            if (a.target == cover ? !matches(r.targetState, state) : r.targetState != -1) continue;
+            if (!StateGraph::matches(r.localState, state)) continue;
+            if (a.target == cover ? !StateGraph::matches(r.targetState, state) : r.targetState != -1)
+                continue;
             taken = true;
             // A running action is passed over unless it restarts or may run twice; a page change
             // never runs (the page goes). The first finger's trigger does not come to a second.
