@@ -2,6 +2,7 @@
 
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/TextureAtlas.h"
 #include "engine/scene/TextureCache.h"
 #include "player/book/Book.h"
 #include "player/book/BookFactory.h"
@@ -20,9 +21,10 @@
 using namespace engine;
 
 // The checker's estimate of a page's draw calls is what the renderer counts when the player draws
-// the page's still frame, page by page through the sample book and the book of dead ends (where
-// pictures of one texture next to each other in depth draw together, and a picture off the page
-// is still drawn).
+// the page's still frame on a phone where every picture is a texture of its own (no atlases, as
+// where textures must have power-of-two sides), page by page through the sample book and the book
+// of dead ends (where pictures of one texture next to each other in depth draw together, and a
+// picture off the page is still drawn).
 namespace {
 
 struct CountedBook {
@@ -38,6 +40,7 @@ class BudgetDrawCalls : public RuntimeTest, public ::testing::WithParamInterface
   protected:
     void SetUp() override {
         RuntimeTest::SetUp();
+        TextureAtlas::setEnabled(false);
         storage = BookStorage::locate(std::string(LUMEKO_SOURCE_DIR) + "/" + GetParam().folder);
         ASSERT_TRUE(storage.isPlayable()) << storage.problem();
         std::vector<unsigned char> bytes;
@@ -56,6 +59,7 @@ class BudgetDrawCalls : public RuntimeTest, public ::testing::WithParamInterface
         RuntimeTest::TearDown();
         Director::getInstance()->drawScene();
         TextureCache::getInstance()->removeAllTextures();
+        TextureAtlas::setEnabled(true);
         properties.reset();
     }
     // Draws the current page's frame and answers the renderer's draw calls for it.

@@ -101,7 +101,7 @@ std::string CheckSettings::usage() {
            "                         and canvases (default " +
            std::to_string(defaults.maxSprites) +
            ")\n"
-           "    --max-draw-calls N   warn when the page's first frame takes more than N draw calls\n"
-           "                         (default " +
+           "    --max-draw-calls N   warn when the page's first frame takes more than N draw calls,\n"
+           "                         every picture a texture of its own (default " +
            std::to_string(defaults.maxDrawCalls) + ")\n";
 }

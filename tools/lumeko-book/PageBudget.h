@@ -15,8 +15,10 @@ struct PageCheck;
 //   one call, so walking the scene in drawing order (the page's white ground, then its layers,
 //   each element's children with a negative depth before it and the others after it, siblings by
 //   depth and then document order) a call starts at every change of texture. Every picture file is
-//   a texture of its own, every text label is one, a canvas draws its two layers; sensors draw
-//   nothing, and the host draws a video outside the page.
+//   a texture of its own, as on a phone whose textures must have power-of-two sides (where the
+//   player packs a page's small pictures into atlases it draws in fewer calls); every text label
+//   is one, a canvas draws its two layers; sensors draw nothing, and the host draws a video
+//   outside the page.
 class PageBudget {
   public:
     struct Picture {
