@@ -29,10 +29,19 @@ using Lines = std::vector<std::string>;
 // enough for the waiting page's picture to be taken in the middle of it on a busy machine.
 constexpr double kDownloadSeconds = 12;
 
+// Both UDP ports are free when chosen, and never the same one (the command would come back to
+// the tool that sent it).
 struct Ports {
     int device = freePort(true);
-    int reply = freePort(true);
+    int reply = otherFreeUdpPort(device);
     int http = freePort(false);
+
+    static int otherFreeUdpPort(int taken) {
+        int port = freePort(true);
+        while (port == taken)
+            port = freePort(true);
+        return port;
+    }
 };
 
 // KiB a second that spread the book's files over kDownloadSeconds.
