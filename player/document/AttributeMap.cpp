@@ -9,10 +9,13 @@ void AttributeMap::add(const char* name, const char* value) {
     if (!name) return;
     // Names longer than any attribute an author writes still hash and compare correctly; only the
     // stored length saturates.
-    const size_t length = std::strlen(name);
-    m_entries.push_back({AttributeKey::hashOf(name),
-                         static_cast<uint32_t>(std::min<size_t>(length, UINT32_MAX)), name,
-                         value ? value : ""});
+    // Hashed and measured in one pass (the same hash as AttributeKey::hashOf).
+    uint32_t hash = 2166136261u;
+    size_t length = 0;
+    for (; name[length]; ++length)
+        hash = (hash ^ static_cast<unsigned char>(name[length])) * 16777619u;
+    m_entries.push_back(
+        {hash, static_cast<uint32_t>(std::min<size_t>(length, UINT32_MAX)), name, value ? value : ""});
     m_indexed = false;
 }
 
@@ -56,23 +59,12 @@ void AttributeMap::indexIfNeeded() const {
     m_indexed = true;
 }
 
-const char* AttributeMap::find(const char* name, uint32_t hash, uint32_t length) const {
-    indexIfNeeded();
-    if (m_index.empty()) return nullptr;
-    const size_t mask = m_index.size() - 1;
-    for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
-        const int32_t at = m_index[slot];
-        if (at < 0) return nullptr;
-        const Entry& e = m_entries[static_cast<size_t>(at)];
-        if (e.hash == hash && e.length == length && std::memcmp(e.name, name, length) == 0) return e.value;
-    }
-}
-
 const char* AttributeMap::find(const char* name) const {
     if (!name) return nullptr;
     const size_t length = std::strlen(name);
-    return length > UINT32_MAX ? nullptr
-                               : find(name, AttributeKey::hashOf(name), static_cast<uint32_t>(length));
+    if (length > UINT32_MAX) return nullptr;
+    indexIfNeeded();
+    return findIndexed(name, AttributeKey::hashOf(name), static_cast<uint32_t>(length));
 }
 
 size_t AttributeMap::size() const {
@@ -93,11 +85,6 @@ std::vector<const AttributeMap::Entry*> AttributeMap::byName() const {
 }
 
 const char* valueForKey(const char* key, const AttributeMap* map) {
-    const char* value = map ? map->find(key) : nullptr;
-    return value ? value : "";
-}
-
-const char* valueForKey(const AttributeKey& key, const AttributeMap* map) {
     const char* value = map ? map->find(key) : nullptr;
     return value ? value : "";
 }

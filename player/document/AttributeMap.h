@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <string>
 #include <string_view>
@@ -42,7 +43,10 @@ class AttributeMap {
 
     // The value stored under the name, or null when there is none.
     const char* find(const char* name) const;
-    const char* find(const AttributeKey& key) const { return find(key.name, key.hash, key.length); }
+    const char* find(const AttributeKey& key) const {
+        if (!m_indexed) indexIfNeeded();
+        return findIndexed(key.name, key.hash, key.length);
+    }
     // Distinct names in the map.
     size_t size() const;
     bool empty() const { return m_entries.empty(); }
@@ -61,7 +65,18 @@ class AttributeMap {
         const char* value;
     };
 
-    const char* find(const char* name, uint32_t hash, uint32_t length) const;
+    // A builder looks up some hundred names per element, most of them absent: the probe is inline.
+    const char* findIndexed(const char* name, uint32_t hash, uint32_t length) const {
+        if (m_index.empty()) return nullptr;
+        const size_t mask = m_index.size() - 1;
+        for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+            const int32_t at = m_index[slot];
+            if (at < 0) return nullptr;
+            const Entry& e = m_entries[static_cast<size_t>(at)];
+            if (e.hash == hash && e.length == length && std::memcmp(e.name, name, length) == 0)
+                return e.value;
+        }
+    }
     // Builds the hash index over the entries, once per filled map.
     void indexIfNeeded() const;
     std::vector<const Entry*> byName() const;
@@ -77,4 +92,7 @@ class AttributeMap {
 
 // The value stored under `key`, or the empty text when the key is absent or the map is null.
 const char* valueForKey(const char* key, const AttributeMap* map);
-const char* valueForKey(const AttributeKey& key, const AttributeMap* map);
+inline const char* valueForKey(const AttributeKey& key, const AttributeMap* map) {
+    const char* value = map ? map->find(key) : nullptr;
+    return value ? value : "";
+}
