@@ -296,6 +296,31 @@ TEST_F(CanvasBook, AFingerSlidesOutOfTheCanvasAndBackIn) {
     EXPECT_TRUE(near(s.at(kRight + 20, 300), Rgb{255, 255, 255}, 8)) << "nothing outside the canvas";
 }
 
+// Strokes land under the finger on a canvas turned by its element's rotation and on a canvas
+// inside a picture (placed from that picture's top-left corner).
+TEST_F(CanvasBook, StrokesLandUnderTheFingerOnATurnedCanvasAndOnOneInsideAPicture) {
+    ASSERT_TRUE(writePng((m_book / "card.png").string(), 200, 200, 240, 240, 240));
+    std::ofstream(m_book / "book.xml") << R"(<?xml version="1.0" encoding="UTF-8"?>
+<book version="2.0" width="1024" height="768" viewType="fit" orientation="landscape"><pages>
+<page pagenumber="0" type="normal"><layers><layer><objects>
+<object type="canvas" id="1" x="300" y="300" z="0" scale="1" rotate="30" opacity="1" originWidth="300" originHeight="200" backgroundcolor="c8e6ffff" brushcolor="000000ff" brushsizemin="8" brushsizemax="8"><subtypes><subtype name="canvas"/></subtypes></object>
+<object type="image" id="2" file="card.png" x="750" y="300" z="0" scale="1" opacity="1" originWidth="200" originHeight="200"/>
+<object type="canvas" id="3" parentId="2" x="100" y="60" z="1" scale="1" opacity="1" originWidth="120" originHeight="60" backgroundcolor="c8e6ffff" brushcolor="000000ff" brushsizemin="8" brushsizemax="8"><subtypes><subtype name="canvas"/></subtypes></object>
+</objects></layer></layers></page></pages></book>
+)";
+    play(line(1, 220, 380, 300, 20) + line(2, 710, 790, 260, 20) + "screenshot painted.png\n");
+    Screenshot s = shot("painted");
+    for (int x : {240, 300, 360})
+        EXPECT_TRUE(isInk(s.at(x, 300))) << x << ": " << describe(s.at(x, 300));
+    EXPECT_TRUE(near(s.at(300, 330), kCanvas, 8)) << "off the stroke: " << describe(s.at(300, 330));
+    for (int x : {720, 750, 780})
+        EXPECT_TRUE(isInk(s.at(x, 260))) << x << ": " << describe(s.at(x, 260));
+    EXPECT_TRUE(near(s.at(750, 240), kCanvas, 8))
+        << "the canvas spans 230 to 290: " << describe(s.at(750, 240));
+    EXPECT_TRUE(near(s.at(750, 320), Rgb{240, 240, 240}, 8))
+        << "the picture below it: " << describe(s.at(750, 320));
+}
+
 // A finger that only trembles (moves under 3 points) and lifts where it went down leaves what a tap
 // leaves: nothing, even with a 24-point brush.
 TEST_F(CanvasBook, MovesUnderThreePointsAreIgnored) {
