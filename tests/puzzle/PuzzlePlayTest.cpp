@@ -163,6 +163,35 @@ TEST_F(PuzzlePlayTest, TheLastPieceHomeRestoresThePictureAndMovesTheSourceOn) {
     EXPECT_EQ(pieceCount(), 4);
 }
 
+// The last piece's depth record reports it placed while its own action and the runner's end
+// callback are still at work on it: on that frame every piece and shadow is still there, and the
+// puzzle finishes on the next one. The touch dispatcher lets go of every piece and shadow.
+TEST_F(PuzzlePlayTest, TheLastPieceFinishesThePuzzleOneFrameAfterItIsPlaced) {
+    ActionProperties* puzzle = puzzleRecord(2, 1, 2, 1);
+    puzzle->puzzleShadow = true;
+    start(puzzle);
+    play(0.6f);
+    dragPiece(piece(0), homeOf(*puzzle, 0));
+    play(1.5f);
+    ASSERT_EQ(sourceState().remainingPieces, 1);
+    dragPiece(piece(1), homeOf(*puzzle, 1));
+    int waited = 0;
+    while (sourceState().remainingPieces > 0 && waited++ < 200)
+        frames(1);
+    ASSERT_EQ(sourceState().remainingPieces, 0);
+    EXPECT_EQ(pieceCount(), 2) << "the pieces stay for the frame in which the last one is placed";
+    EXPECT_TRUE(shadow(1));
+    EXPECT_TRUE(puzzle->isRunning);
+    frames(1);
+    EXPECT_EQ(pieceCount(), 0);
+    EXPECT_FALSE(shadow(0));
+    EXPECT_FALSE(puzzle->isRunning);
+    for (const auto& target : LumekoTouchDispatcher::sharedDispatcher()->getTargets())
+        EXPECT_LT(target->getTag(), kSourceTag + PuzzlePieceScript::kPieceTagOffset) << "a piece or shadow";
+    frames(30);
+    EXPECT_EQ(source->node()->getOpacity(), 255);
+}
+
 TEST_F(PuzzlePlayTest, StartingAgainWhileThePuzzleRunsDoesNothing) {
     ActionProperties* puzzle = puzzleRecord(2, 2, 2, 2);
     start(puzzle);
