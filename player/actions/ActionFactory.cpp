@@ -14,7 +14,6 @@
 #include "engine/actions/Sequence.h"
 #include "engine/actions/SkewBy.h"
 #include "engine/actions/SkewTo.h"
-#include "engine/platform/Clock.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Node.h"
 #include "jni/bridge/HostBridge.h"
@@ -337,7 +336,7 @@ FiniteTimeAction* ActionFactory::ConvertToEaseAction(FiniteTimeAction* action, A
     int row = record->easeType;
     if (row == kRandomEase) {
         // Reseeded with the second on every build: actions fired in the same second ease alike.
-        lmkSeedRandom(static_cast<long>(engine::Clock::shared().getTimeOfDay().seconds));
+        lmkSeedRandomWithTime();
         row = static_cast<int>(lmkRandom() % kEaseRows);
     }
     if (row < 0 || row >= kEaseRows || !easeTable()[row]) return action;

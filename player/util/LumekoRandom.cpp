@@ -1,15 +1,16 @@
 #include "player/util/LumekoRandom.h"
 
+#include "engine/platform/Clock.h"
+
 #include <cmath>
 #include <cstdlib>
-#include <ctime>
 
 void lmkSeedRandom(long seed) {
     srand48(seed);
 }
 
 void lmkSeedRandomWithTime() {
-    srand48(static_cast<long>(std::time(nullptr)));
+    srand48(static_cast<long>(engine::Clock::shared().getTimeOfDay().seconds));
 }
 
 long lmkRandom() {

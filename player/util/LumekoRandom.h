@@ -5,7 +5,8 @@
 
 // Seeds the shared generator.
 void lmkSeedRandom(long seed);
-// Seeds the shared generator with the current time in seconds (a new pattern every start).
+// Seeds the shared generator with the time of day in seconds as the engine's clock gives it: a new
+// pattern every second of play, and the same on every scripted run of the virtual clock.
 void lmkSeedRandomWithTime();
 // A uniform non-negative 31-bit integer from the shared generator.
 long lmkRandom();

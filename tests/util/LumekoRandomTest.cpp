@@ -1,5 +1,7 @@
 #include "player/util/LumekoRandom.h"
 
+#include "engine/platform/Clock.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -82,6 +84,26 @@ TEST(LumekoRandom, NormalNumbersHaveTheAskedMeanAndDeviation) {
     double deviation = std::sqrt(sumSquares / n - mean * mean);
     EXPECT_NEAR(mean, 5.0, 0.1);
     EXPECT_NEAR(deviation, 2.0, 0.1);
+}
+
+// The time seed is the engine clock's second: a scripted run on the virtual clock shuffles a
+// puzzle alike every time, and the next second gives another pattern.
+TEST(LumekoRandom, TheTimeSeedIsTheEngineClocksSecond) {
+    engine::Clock& clock = engine::Clock::shared();
+    const engine::Clock::Mode mode = clock.getMode();
+    clock.setMode(engine::Clock::Mode::Virtual);
+    clock.advance(3.25);
+    lmkSeedRandomWithTime();
+    const long first = lmkRandom();
+    lmkSeedRandom(long(engine::Clock::kVirtualEpochSeconds + 3));
+    EXPECT_EQ(lmkRandom(), first);
+    clock.advance(0.5);
+    lmkSeedRandomWithTime();
+    EXPECT_EQ(lmkRandom(), first) << "the same second";
+    clock.advance(1);
+    lmkSeedRandomWithTime();
+    EXPECT_NE(lmkRandom(), first) << "the next second";
+    clock.setMode(mode);
 }
 
 } // namespace
