@@ -245,6 +245,20 @@ void logRefusal(LumekoObject* spawner, ActionProperties* record, int targetTag, 
                                .c_str());
 }
 
+// The puzzle does its part while being built and leaves nothing to run; its record stays running
+// for as long as the puzzle lasts, so the start policy is asked before the start, not after it.
+void startPuzzle(LumekoObject* spawner, LumekoObject* target, ActionProperties* record) {
+    if (const char* reason = applyStartPolicy(target, record)) {
+        actiontrace::refused(spawner, target->getTag(), record->type, reason);
+        return;
+    }
+    ActionFactory::distinguishActionType(target, record, nullptr);
+    if (record->isRunning)
+        actiontrace::phase("start", spawner->getTag(), target->getTag(), record->type);
+    else
+        actiontrace::refused(spawner, target->getTag(), record->type, "the puzzle cannot start");
+}
+
 } // namespace
 
 namespace {
@@ -277,6 +291,10 @@ LumekoAction* ActionFactory::actionFromObject(LumekoObject* spawner, ActionPrope
         return nullptr;
     }
     clampNegativeDuration(record, target->getTag());
+    if (record->type == ActionTypePuzzle) {
+        startPuzzle(spawner, target, record);
+        return nullptr;
+    }
     engine::Point point;
     const bool hasPoint = record->targetTag != kTargetSelf && touchPoint(spawner, target, touch, point);
     FiniteTimeAction* built = distinguishActionType(target, record, hasPoint ? &point : nullptr);

@@ -192,13 +192,33 @@ TEST_F(PuzzlePlayTest, TheLastPieceFinishesThePuzzleOneFrameAfterItIsPlaced) {
     EXPECT_EQ(source->node()->getOpacity(), 255);
 }
 
+// The trace tells the start apart from the refusals: the first start starts, a second one while
+// the puzzle runs is refused as already running, and a puzzle that cannot start says so.
 TEST_F(PuzzlePlayTest, StartingAgainWhileThePuzzleRunsDoesNothing) {
+    std::vector<std::string> phases;
+    TraceHook::setSink([&phases](const std::string& event, const std::vector<TraceHook::Field>& fields) {
+        // The puzzle's own events; its pieces' actions start within its start.
+        if (event != "action" || std::get<long long>(fields.at(3).value) != ActionTypePuzzle) return;
+        std::string line = std::get<std::string>(fields.at(0).value);
+        if (fields.size() > 4) line += ": " + std::get<std::string>(fields.at(4).value);
+        phases.push_back(line);
+    });
     ActionProperties* puzzle = puzzleRecord(2, 2, 2, 2);
     start(puzzle);
+    const std::vector<std::string> started(phases);
+    phases.clear();
     LumekoSprite* first = piece(0);
     start(puzzle);
+    const std::vector<std::string> again(phases);
+    phases.clear();
+    ActionProperties* broken = puzzleRecord(2, 2, 0, 2);
+    start(broken);
+    TraceHook::setSink({});
     EXPECT_EQ(pieceCount(), 4);
     EXPECT_EQ(piece(0), first);
+    EXPECT_EQ(started, (std::vector<std::string>{"start"}));
+    EXPECT_EQ(again, (std::vector<std::string>{"refused: already running"}));
+    EXPECT_EQ(phases, (std::vector<std::string>{"refused: the puzzle cannot start"}));
 }
 
 // The puzzle refuses before it changes anything: no pieces, no hint, the record free to start.
