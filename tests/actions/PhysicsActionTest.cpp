@@ -131,6 +131,25 @@ TEST_F(PhysicsActionTest, AddZDepthReplacesTheDepthAndSortsTheObjectAmongItsSibl
     EXPECT_LT(at(deep->node()), at(middle->node())) << "drawn below the object at depth 5";
 }
 
+// The depth callback holds its object in the action, not in a record of its own: stopped before
+// it runs, the action lets the object go and changes nothing.
+TEST_F(PhysicsActionTest, AnAddZDepthStoppedBeforeItsCallbackLetsItsObjectGo) {
+    ScriptedSprite* s = addSprite(1);
+    s->setZdepth(4);
+    frames(1);
+    const uint32_t before = s->getReferenceCount();
+    ActionProperties* r = record(ActionTypeAddZdepth);
+    r->addZdepthValue = 7;
+    r->delay = 1;
+    ASSERT_NE(fire(s, r), nullptr);
+    frames(2);
+    EXPECT_GT(s->getReferenceCount(), before) << "held while it waits";
+    s->stopAllActions();
+    frames(2);
+    EXPECT_EQ(s->getReferenceCount(), before);
+    EXPECT_EQ(s->getZdepth(), 4);
+}
+
 // A scale on a sprite with a body re-makes the body every frame and at its end, so the collision
 // shape follows the picture; a swinging sprite is re-pinned at its swing's anchor, and one whose
 // swing may not run in its state keeps its body.

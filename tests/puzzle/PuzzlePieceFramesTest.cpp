@@ -3,6 +3,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/scene/TextureCache.h"
 #include "player/objects/NodeFactory.h"
+#include "player/puzzle/PuzzlePieceFrames.h"
 #include "player/puzzle/SpritePuzzleState.h"
 
 using namespace engine;
@@ -108,4 +109,24 @@ TEST_F(PuzzlePieceFramesTest, AnimationsOfNumberedFilesLeaveThePiecesStill) {
         source->getSprite()->setTextureRect(Rect(0, 0, 80, 80));
         source->deleteAllPuzzlePiece();
     }
+}
+
+// However many frames the animation has, the pieces keep room for no more frames than the memory
+// budget buys at their size (made only as they show): a long sheet costs no more than that.
+TEST_F(PuzzlePieceFramesTest, ALongAnimationIsCappedByTheFrameBudget) {
+    animation->endFrame = 99999;
+    animation->frameCount = 100000;
+    ActionProperties* puzzle = puzzleRecord(2, 1, 2, 1);
+    puzzle->pieceAnimated = true;
+    start(puzzle);
+    ASSERT_EQ(pieceCount(), 2);
+    // Two pieces of two cells by two (80 x 160 pixels, 4 bytes each) a frame.
+    const size_t affordable = size_t(PuzzlePieceFrames::kBudgetBytes / (2.0 * 80 * 160 * 4));
+    EXPECT_EQ(piece(0)->pieceSpriteFrames().size(), affordable);
+    EXPECT_LT(affordable, 100000u);
+    frames(1);
+    size_t made = 0;
+    for (const auto& frame : piece(0)->pieceSpriteFrames())
+        made += frame != nullptr;
+    EXPECT_EQ(made, 1u) << "only the frame shown";
 }
