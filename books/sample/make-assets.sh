@@ -179,10 +179,33 @@ shape door 110 170 -fill '#6d4c41' -draw 'roundrectangle 2,2 107,167 10,10' \
     -fill '#ffd54f' -draw 'circle 88,88 88,81'
 
 # ---------------------------------------------------------------------------------------------
+# Jigsaw page: the picture that is cut (three columns of 140 and two rows of 150 points, each cell
+# with something of its own to find) and the tray its pieces are spread on.
+opaque puzzle_scene 420 300 xc:'#8fd3ff' \
+    -fill '#ffca28' -draw 'circle 350,62 350,26' \
+    -fill '#ffffff' -draw 'ellipse 90,54 46,18 0,360' -draw 'ellipse 128,44 30,16 0,360' \
+    -fill '#66bb6a' -draw 'ellipse 110,300 190,110 180,360' \
+    -fill '#43a047' -draw 'ellipse 340,300 160,90 180,360' \
+    -fill '#ef5350' -draw 'polygon 188,160 246,112 304,160' \
+    -fill '#fff3e0' -draw 'rectangle 198,160 294,238' \
+    -fill '#6d4c41' -draw 'rectangle 234,196 258,238' \
+    -fill '#4fc3f7' -draw 'rectangle 208,172 228,190' -draw 'rectangle 264,172 284,190' \
+    -fill '#795548' -draw 'rectangle 60,200 72,262' \
+    -fill '#2e7d32' -draw 'circle 66,186 66,154' \
+    -fill '#e53935' -draw 'circle 56,178 56,172' -draw 'circle 78,192 78,186' \
+    -fill '#fdd835' -draw 'circle 372,252 372,244' -draw 'circle 392,266 392,260'
+shape puzzle_tray 420 300 -fill '#bc8a5f' -stroke '#7b5232' -strokewidth 6 \
+    -draw 'roundrectangle 3,3 416,296 22,22' \
+    -stroke '#a0714a' -strokewidth 2 -draw 'line 140,16 140,283' -draw 'line 280,16 280,283' \
+    -draw 'line 16,150 403,150'
+
+# ---------------------------------------------------------------------------------------------
 # Sounds. -R seeds SoX's random numbers (dither, noise, Ogg stream serial) so that the files repeat.
 SOX=(sox -R -V1)
 "${SOX[@]}" -n -r 22050 -c 1 -b 16 "$SND/tap.wav" synth 0.12 sine 1400 fade q 0.005 0.12 0.08 vol 0.7
 "${SOX[@]}" -n -r 22050 -c 1 -b 16 "$SND/boing.wav" synth 0.55 sine 220:880 fade q 0.01 0.55 0.35 tremolo 12 60 vol 0.8
+# Two rising notes: a jigsaw piece fits.
+"${SOX[@]}" -n -r 22050 -c 1 -b 16 "$SND/chime.wav" synth 0.3 sine 880 sine 1320 delay 0 0.1 remix - fade q 0.005 0.3 0.15 vol 0.6
 # Two music loops of four bars: a bright one (pages 1-2) and a calm one (pages 4-5).
 music() {
     local out=$1 len=$2

@@ -46,7 +46,7 @@ TEST_F(SampleBook, FitsTheDefaultScreenOneToOne) {
     EXPECT_EQ(book->viewType, ViewTypeFit);
     // Sprite-sheet animations need format 2.0 or later.
     EXPECT_GE(book->version, 2.0f);
-    ASSERT_EQ(book->pages.size(), 10u);
+    ASSERT_EQ(book->pages.size(), 11u);
     for (size_t i = 0; i < book->pages.size(); ++i) {
         EXPECT_EQ(book->pages[i]->pageNumber, int(i)) << "pages are numbered by their index";
         EXPECT_EQ(book->pages[i]->type, PageTypeNormal);
@@ -179,7 +179,7 @@ TEST_F(SampleBook, ShowsTheWholeVocabulary) {
     }
     for (int kind : {0, 1, 2, 4, 7})
         EXPECT_TRUE(nodeTypes.count(kind)) << "element kind " << kind;
-    for (int kind : {2, 3, 4, 11, 12, 16, 21, 23, 25, 26, 27, 28, 29, 32, 40, 54, 60})
+    for (int kind : {2, 3, 4, 11, 12, 16, 21, 23, 25, 26, 27, 28, 29, 32, 40, 53, 54, 56, 60})
         EXPECT_TRUE(actionTypes.count(kind)) << "action kind " << kind;
     for (int trigger : {1, 6, 7, 30, 40, 41, 42, 43, 44, 51, 60, 1000})
         EXPECT_TRUE(triggers.count(trigger)) << "trigger " << trigger;

@@ -61,14 +61,14 @@ int countColour(const Screenshot& s, const Rgb& colour, int tolerance = 30) {
 void checkPlaysFromTheFirstPageToTheLastAndBack(const Tour& tour) {
     ASSERT_EQ(tour.run.status, 0) << tour.run.err;
     EXPECT_TRUE(tour.run.traceValid);
-    const std::vector<int> pages = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 8, 7, 6, 5,
-                                    0, 1, 0, 1, 2, 3, 4, 3, 2, 1, 0, 1, 2, 0};
+    const std::vector<int> pages = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 9, 8, 7, 6,
+                                    5, 0, 1, 0, 1, 2, 3, 4, 3, 2, 1,  0, 1, 2, 0};
     EXPECT_EQ(tour.run.pagesShown(), pages);
     // Page curl out and back, slide-in, radial wipe, split columns, roto-zoom, slide in from the
-    // bottom, on to the painting page and the scratch card and back, in from the top, then the
-    // returns.
-    const std::vector<int> kinds = {23, 6,  17, 19, 21, 8,  6,  10, 4,  20, 2,  2, 7, 23,
-                                    23, 10, 23, 6,  17, 19, 22, 16, 14, 13, 23, 6, 1};
+    // bottom, on to the painting page, the scratch card, the particles and the jigsaw and back, in
+    // from the top, then the returns.
+    const std::vector<int> kinds = {23, 6,  17, 19, 21, 8,  6,  10, 4,  4,  20, 20, 2, 2, 7,
+                                    23, 23, 10, 23, 6,  17, 19, 22, 16, 14, 13, 23, 6, 1};
     EXPECT_EQ(tour.run.transitionKinds(), kinds);
     ASSERT_FALSE(tour.run.events("host").empty());
     EXPECT_EQ((*tour.run.events("host").back())["name"].text, "exit");
@@ -389,6 +389,90 @@ void checkParticlesBurstAtTheTouchAndTheAnchor(const Tour& tour) {
     EXPECT_EQ(changedInRing(ring, page, 820, 330, 80, 120), 0);
 }
 
+// Sound effects whose file name ends in `name`, played while page `page` was shown.
+int effectsOnPage(const Tour& tour, int page, const std::string& name) {
+    double shown = -1, left = -1;
+    for (const JsonValue* e : tour.run.events("page")) {
+        if (int((*e)["number"].number) != page) continue;
+        if (shown < 0 && (*e)["phase"].text == "shown") shown = (*e)["frame"].number;
+        if (shown >= 0 && left < 0 && (*e)["phase"].text == "exit") left = (*e)["frame"].number;
+    }
+    int n = 0;
+    for (const JsonValue* e : tour.run.events("sound")) {
+        const std::string& path = (*e)["path"].text;
+        const double frame = (*e)["frame"].number;
+        n += (*e)["op"].text == "effect" && frame >= shown && frame <= left && path.size() >= name.size() &&
+             path.compare(path.size() - name.size(), name.size(), name) == 0;
+    }
+    return n;
+}
+
+// Points of the picture drawn 1:1 at (left, top) on the screenshot, within the box of the
+// picture's own pixels x0..x1, y0..y1, that differ from the picture by more than `tolerance`.
+int differsFromPicture(const Screenshot& shot, const Screenshot& picture, int left, int top, int x0, int y0,
+                       int x1, int y1, int tolerance) {
+    int n = 0;
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x)
+            n += !near(shot.at(left + x, top + y), picture.at(x, y), tolerance);
+    return n;
+}
+
+void checkJigsawIsSolvedIntoTheWholePicture(const Tour& tour) {
+    // The picture (420 x 300 at 50..470, 230..530) in 3 x 2 cells of 140 x 150; the tray's slots.
+    constexpr int kLeft = 50, kTop = 230, kCellW = 140, kCellH = 150;
+    const Rgb tray{0xbc, 0x8a, 0x5f}, sun{0xff, 0xca, 0x28};
+    const std::pair<int, int> slots[] = {{620, 305}, {760, 305}, {900, 305},
+                                         {620, 455}, {760, 455}, {900, 455}};
+    Screenshot picture;
+    ASSERT_TRUE(picture.load(std::string(LUMEKO_SOURCE_DIR) + "/books/sample/images/puzzle_scene.png"));
+    // Each slot's piece is tried on the homes in turn until it snaps in (on the way to a home
+    // further along, its own catches it): a chime a piece, and a boing for each piece let go
+    // away from home, which the drag logic reports with trigger 3001.
+    int lettingGo = 0;
+    for (int cell = 0; cell < 6; ++cell)
+        lettingGo += int(tour.run.startedTriggers(1004 + 1000000 + cell, 3001).size());
+    EXPECT_EQ(effectsOnPage(tour, 10, "chime.wav"), 6);
+    EXPECT_GT(lettingGo, 0);
+    EXPECT_EQ(effectsOnPage(tour, 10, "boing.wav"), lettingGo);
+    EXPECT_EQ(tour.run.actions(1004, "start", 56).size(), 1u);
+    EXPECT_EQ(firstStates(tour.run, 1004, 2), (States{{1, 2}})) << "the next state, once";
+    bool complete = false;
+    for (const JsonValue* e : tour.run.events("log"))
+        complete = complete || ((*e)["tag"].text == "PuzzlePlay" &&
+                                (*e)["message"].text == "the puzzle of object 1004 is complete");
+    EXPECT_TRUE(complete);
+
+    // Spread: a piece in every slot, the picture a faint grey hint (its sun is no longer yellow).
+    const Screenshot spread = tour.shot("17o-puzzle-spread");
+    for (const auto& [x, y] : slots)
+        EXPECT_FALSE(near(spread.at(x, y), tray, 12)) << "slot " << x << "," << y << " is empty";
+    EXPECT_FALSE(near(spread.at(kLeft + 350, kTop + 62), sun, 40))
+        << describe(spread.at(kLeft + 350, kTop + 62));
+    EXPECT_GT(differsFromPicture(spread, picture, kLeft, kTop, 0, 0, 419, 299, 24), 100000);
+
+    // Snapped: the first slot is empty and exactly one cell of the picture shows whole.
+    const Screenshot snapped = tour.shot("17p-piece-snapped");
+    EXPECT_TRUE(near(snapped.at(620, 305), tray, 12)) << describe(snapped.at(620, 305));
+    // The middle of each cell, clear of the knobs and bites of its edges (up to 0.27 of a cell deep).
+    constexpr int kClear = 45;
+    int wholeCells = 0;
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < 3; ++c)
+            wholeCells +=
+                differsFromPicture(snapped, picture, kLeft, kTop, c * kCellW + kClear, r * kCellH + kClear,
+                                   (c + 1) * kCellW - 1 - kClear, (r + 1) * kCellH - 1 - kClear, 8) == 0;
+    EXPECT_EQ(wholeCells, 1);
+
+    // Done: the tray is empty, the picture is itself again, pixel for pixel, and the caption changed.
+    const Screenshot done = tour.shot("17q-puzzle-done");
+    for (const auto& [x, y] : slots)
+        EXPECT_TRUE(near(done.at(x, y), tray, 12))
+            << "slot " << x << "," << y << ": " << describe(done.at(x, y));
+    EXPECT_EQ(differsFromPicture(done, picture, kLeft, kTop, 0, 0, 419, 299, 2), 0);
+    EXPECT_GT(changedInBox(done, spread, 200, 20, 824, 50), 100) << "the caption says well done";
+}
+
 } // namespace
 
 // One run of the whole tour (it takes a while), checked page by page.
@@ -456,6 +540,10 @@ TEST(SampleTour, PlaysThroughTheWholeBook) {
     {
         SCOPED_TRACE("ParticlesBurstAtTheTouchAndTheAnchor");
         checkParticlesBurstAtTheTouchAndTheAnchor(tour);
+    }
+    {
+        SCOPED_TRACE("JigsawIsSolvedIntoTheWholePicture");
+        checkJigsawIsSolvedIntoTheWholePicture(tour);
     }
     if (!::testing::Test::HasFailure()) fs::remove_all(tour.dir);
 }
