@@ -21,6 +21,7 @@ const Rgb kSensor{255, 140, 0};
 const Rgb kBody{255, 60, 200};
 const Rgb kJoint{235, 235, 255};
 const Rgb kFinger{255, 225, 0};
+const Rgb kMagnet{255, 225, 0};
 
 std::string shippedScript() {
     std::ifstream in(kSampleBook + "/inspect.script");
@@ -89,9 +90,9 @@ TEST(InspectorBook, TheOverlayShowsOnTheBusiestPagesAndLeavesTheBooksPixelsAlone
     const BookRun plain("plain", script);
     const BookRun shown("shown", script, {"--inspect"});
     const BookRun hidden("hidden", hiddenForShots, {"--inspect"});
-    EXPECT_EQ(hidden.notes("overlay").size(), 4u) << "hidden and shown again around both screenshots";
+    EXPECT_EQ(hidden.notes("overlay").size(), 6u) << "hidden and shown again around each screenshot";
 
-    for (const char* page : {"inspect-page4", "inspect-page6"}) {
+    for (const char* page : {"inspect-page4", "inspect-page6", "inspect-page10"}) {
         const Screenshot book = plain.shot(page);
         ASSERT_GT(book.width(), 0);
         EXPECT_EQ(hidden.shot(page).differingPixels(book), 0) << page;
@@ -118,6 +119,15 @@ TEST(InspectorBook, TheOverlayShowsOnTheBusiestPagesAndLeavesTheBooksPixelsAlone
     EXPECT_TRUE(showsNear(page6, 458, 230, 4, kBody)) << "the card's body";
     EXPECT_TRUE(showsNear(page6, 520, 150, 8, kJoint, 30)) << "the card's pin";
     EXPECT_TRUE(showsNear(page6, 600, 420, 8, kFinger)) << "the finger's pull";
+
+    // Page 10: the jigsaw's 3 x 2 cells of 140 x 150 over the picture (50..470 x 230..530); each
+    // piece's home, a magnet, is its whole frame of two cells each way around its cell's middle
+    // (the left column's 120 - 140 = -20 .. 260), with a margin of a tenth of it beyond.
+    const Screenshot page10 = shown.shot("inspect-page10");
+    EXPECT_TRUE(showsNear(page10, 260, 200, 1, kMagnet)) << "the left column's homes' right edge";
+    EXPECT_TRUE(showsNear(page10, 120, 420, 1, kMagnet)) << "the middle column's homes' left edge";
+    EXPECT_TRUE(showsNear(page10, 92, 560, 2, kMagnet)) << "a margin (x 120 - 28)";
+    EXPECT_FALSE(showsNear(plain.shot("inspect-page10"), 260, 200, 2, kMagnet));
 }
 
 // Pausing holds every kind of motion still: an action, a video with its sound, physics; running
