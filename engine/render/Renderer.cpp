@@ -7,7 +7,9 @@
 #include "engine/scene/Texture2D.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
+#include <limits>
 
 namespace engine {
 
@@ -59,9 +61,75 @@ Renderer::Command& Renderer::commandFor(const BatchKey& key, size_t vertexCount)
     return m_commands.back();
 }
 
+namespace {
+
+// Bounds that overlap everything: a corner that is not a number could land anywhere.
+bool anyCornerUnbounded(const V2F_C4B_T2F quad[4]) {
+    for (int i = 0; i < 4; ++i)
+        if (!std::isfinite(quad[i].x) || !std::isfinite(quad[i].y)) return true;
+    return false;
+}
+
+} // namespace
+
 void Renderer::addQuad(Texture2D* texture, const BlendFunc& blend, const V2F_C4B_T2F quad[4],
                        GLProgram* program) {
-    addQuads(texture, blend, quad, 1, program);
+    if (!quad) return;
+    BatchKey key{texture ? texture->getName() : 0, texture, blend, programFor(texture, program), Mode::Quads};
+    if (!key.program) return;
+    // Up to 3 vertices of padding may go in front of a quad run.
+    if (m_vertices.size() + 4 + 3 > kMaxVertices) flush();
+    QuadBounds bounds;
+    if (anyCornerUnbounded(quad)) {
+        bounds.minX = bounds.minY = -std::numeric_limits<float>::infinity();
+        bounds.maxX = bounds.maxY = std::numeric_limits<float>::infinity();
+    } else {
+        bounds.minX = std::min({quad[0].x, quad[1].x, quad[2].x, quad[3].x});
+        bounds.maxX = std::max({quad[0].x, quad[1].x, quad[2].x, quad[3].x});
+        bounds.minY = std::min({quad[0].y, quad[1].y, quad[2].y, quad[3].y});
+        bounds.maxY = std::max({quad[0].y, quad[1].y, quad[2].y, quad[3].y});
+    }
+    if (joinEarlierRun(key, quad, bounds)) return;
+    Command& command = commandFor(key, 4);
+    m_vertices.insert(m_vertices.end(), quad, quad + 4);
+    command.count += 4;
+    bounds.command = m_commands.size() - 1;
+    m_window.push_back(bounds);
+    if (m_window.size() > m_reorderWindow) m_window.erase(m_window.begin());
+}
+
+bool Renderer::joinEarlierRun(const BatchKey& key, const V2F_C4B_T2F quad[4], const QuadBounds& bounds) {
+    if (m_reorderWindow == 0 || m_commands.empty() || m_commands.back().key == key) return false;
+    // Walk back over the window (the latest quads, in drawing order, no barrier among them) to the
+    // last quad of a run with this key; every quad passed on the way is one the new quad would
+    // go in front of, so it must not share a single point with any of them.
+    for (size_t i = m_window.size(); i-- > 0;) {
+        const QuadBounds& other = m_window[i];
+        if (m_commands[other.command].key == key) {
+            moveIntoRun(i, quad, bounds);
+            return true;
+        }
+        const bool apart = bounds.maxX < other.minX || other.maxX < bounds.minX || bounds.maxY < other.minY ||
+                           other.maxY < bounds.minY;
+        if (!apart) return false;
+    }
+    return false;
+}
+
+void Renderer::moveIntoRun(size_t windowIndex, const V2F_C4B_T2F quad[4], const QuadBounds& bounds) {
+    // Only quad runs follow the target (any barrier would have emptied the window), so their
+    // vertices follow its own without padding and no index refers to them: shifting them by one
+    // quad keeps every run whole.
+    const size_t target = m_window[windowIndex].command;
+    Command& run = m_commands[target];
+    m_vertices.insert(m_vertices.begin() + std::ptrdiff_t(run.first + run.count), quad, quad + 4);
+    run.count += 4;
+    for (size_t c = target + 1; c < m_commands.size(); ++c)
+        m_commands[c].first += 4;
+    QuadBounds moved = bounds;
+    moved.command = target;
+    m_window.insert(m_window.begin() + std::ptrdiff_t(windowIndex + 1), moved);
+    if (m_window.size() > m_reorderWindow) m_window.erase(m_window.begin());
 }
 
 void Renderer::addQuads(Texture2D* texture, const BlendFunc& blend, const V2F_C4B_T2F* quads,
@@ -78,6 +146,8 @@ void Renderer::addQuads(Texture2D* texture, const BlendFunc& blend, const V2F_C4
         command.count += n * 4;
         done += n;
     }
+    // A run added whole (a particle system's frame) is drawn in its own order: a barrier.
+    m_window.clear();
 }
 
 void Renderer::addTriangles(Texture2D* texture, const BlendFunc& blend, const V2F_C4B_T2F* vertices,
@@ -95,6 +165,8 @@ void Renderer::addTriangles(Texture2D* texture, const BlendFunc& blend, const V2
         m_indices.push_back(indices[i] < vertexCount ? uint16_t(base + indices[i]) : base);
     }
     command.count += indexCount;
+    // Triangles index the vertices where they lie: nothing may move across them.
+    m_window.clear();
 }
 
 void Renderer::addColorQuad(const BlendFunc& blend, const Point corners[4], const Color4B colors[4]) {
@@ -172,6 +244,7 @@ void Renderer::foldIntoFingerprint() {
 }
 
 void Renderer::flush() {
+    m_window.clear();
     if (m_fingerprintOnly && !m_commands.empty()) foldIntoFingerprint();
     if (m_commands.empty() || m_fingerprintOnly) {
         m_commands.clear();
@@ -255,6 +328,7 @@ void Renderer::forgetGLObjects() {
     m_vertices.clear();
     m_indices.clear();
     m_commands.clear();
+    m_window.clear();
     m_vertexBuffer = m_indexBuffer = m_quadIndexBuffer = 0;
 }
 

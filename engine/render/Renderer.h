@@ -44,7 +44,11 @@ class Renderer {
     unsigned endFrame();
 
     // Four corners in the order bottom-left, bottom-right, top-left, top-right. A null program
-    // picks the built-in one that fits the texture's pixel format.
+    // picks the built-in one that fits the texture's pixel format. A quad whose texture breaks the
+    // run may join the latest run of its own texture, blending and program among the last quads
+    // added, when it overlaps none of the quads it then goes in front of: the picture is the same,
+    // with fewer draw calls. Everything else (addQuads, addTriangles, a flush) is a barrier that no
+    // quad moves across.
     void addQuad(Texture2D* texture, const BlendFunc& blend, const V2F_C4B_T2F quad[4],
                  GLProgram* program = nullptr);
     // `quadCount` quads, four corners each in the order of addQuad: one run, as for quads added
@@ -60,6 +64,12 @@ class Renderer {
 
     // Draws whatever is collected.
     void flush();
+
+    // How many of the latest quads a quad may move in front of to join a run of its own texture;
+    // 0 keeps every quad where it was added.
+    static constexpr size_t kDefaultReorderWindow = 64;
+    void setReorderWindow(size_t quads) { m_reorderWindow = quads; }
+    size_t getReorderWindow() const { return m_reorderWindow; }
 
     // The projection applied to the world points (set by the director and by off-screen targets).
     const Mat4& getProjection() const { return m_projection; }
@@ -102,7 +112,15 @@ class Renderer {
     static constexpr size_t kMaxQuads = 8192;
     static constexpr size_t kMaxVertices = kMaxQuads * 4;
 
+    // The screen bounds of one quad of the reorder window, and the run it was drawn in.
+    struct QuadBounds {
+        float minX = 0, minY = 0, maxX = 0, maxY = 0;
+        size_t command = 0;
+    };
+
     Command& commandFor(const BatchKey& key, size_t vertexCount);
+    bool joinEarlierRun(const BatchKey& key, const V2F_C4B_T2F quad[4], const QuadBounds& bounds);
+    void moveIntoRun(size_t windowIndex, const V2F_C4B_T2F quad[4], const QuadBounds& bounds);
     GLProgram* programFor(Texture2D* texture, GLProgram* requested) const;
     void ensureGLObjects();
     void foldIntoFingerprint();
@@ -110,6 +128,9 @@ class Renderer {
     std::vector<V2F_C4B_T2F> m_vertices;
     std::vector<uint16_t> m_indices;
     std::vector<Command> m_commands;
+    // The latest quads since the last barrier, in drawing order, at most m_reorderWindow of them.
+    std::vector<QuadBounds> m_window;
+    size_t m_reorderWindow = kDefaultReorderWindow;
     Mat4 m_projection;
     std::vector<Mat4> m_projectionStack;
     unsigned m_drawCalls = 0;

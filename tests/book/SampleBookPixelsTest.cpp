@@ -2,6 +2,7 @@
 
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Image.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/ScreenCapture.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/TextureAtlas.h"
@@ -46,6 +47,7 @@ class SampleBookPixelsTest : public RuntimeTest {
     }
     void TearDown() override {
         TextureAtlas::setEnabled(true);
+        Director::getInstance()->getRenderer()->setReorderWindow(Renderer::kDefaultReorderWindow);
         LumekoSensor::setZonesShown(false);
         Director::getInstance()->setAfterDrawCallback({});
         RuntimeTest::TearDown();
@@ -262,11 +264,16 @@ TEST_F(SampleBookPixelsTest, EveryPageShowsItsPicturesAtTheirAuthoredPlaces) {
     EXPECT_EQ(shownPoints, sensorPoints);
 }
 
-// Atlases change where a picture's pixels lie, never what is drawn: every page, shown the same
-// number of frames after the same turns, gives the same screenshot with and without them.
-TEST_F(SampleBookPixelsTest, EveryPageDrawsTheSameWithAndWithoutAtlases) {
+// Atlases change where a picture's pixels lie and reordering the order of quads that do not
+// touch, never what is drawn: every page, shown the same number of frames after the same turns,
+// gives the same screenshot with and without atlases, and without atlases with and without
+// reordering (where most pictures have a texture of their own and reordering has the most to do).
+TEST_F(SampleBookPixelsTest, EveryPageDrawsTheSameWithAndWithoutAtlasesAndReordering) {
     const int pages = int(properties->pages.size());
+    // Page 0 is left first, so that every page of every round is built by the same turn.
     auto shootEveryPage = [&] {
+        turnTo(pages - 1, 0, 0);
+        frame();
         std::vector<RefPtr<Image>> shots;
         for (int number = 0; number < pages; ++number) {
             turnTo(number, 0, 0);
@@ -275,9 +282,21 @@ TEST_F(SampleBookPixelsTest, EveryPageDrawsTheSameWithAndWithoutAtlases) {
         }
         return shots;
     };
-    // Page 0 is left first, so that every page of both rounds is built by the same turn.
-    turnTo(pages - 1, 0, 0);
-    frame();
+    auto expectSame = [&](const std::vector<RefPtr<Image>>& left, const std::vector<RefPtr<Image>>& right) {
+        for (int number = 0; number < pages; ++number) {
+            SCOPED_TRACE("page " + std::to_string(number));
+            ASSERT_TRUE(left[size_t(number)] && right[size_t(number)]);
+            const Image &a = *left[size_t(number)], &b = *right[size_t(number)];
+            int largest = 0;
+            for (int y = 0; y < a.getHeight(); ++y)
+                for (int x = 0; x < a.getWidth(); ++x) {
+                    const Color4B p = a.getPixel(x, y), q = b.getPixel(x, y);
+                    largest = std::max({largest, std::abs(p.r - q.r), std::abs(p.g - q.g),
+                                        std::abs(p.b - q.b), std::abs(p.a - q.a)});
+                }
+            EXPECT_EQ(largest, 0);
+        }
+    };
     const std::vector<RefPtr<Image>> withAtlases = shootEveryPage();
     // The last page's pictures (still cached) did share atlases.
     int regions = 0;
@@ -290,22 +309,11 @@ TEST_F(SampleBookPixelsTest, EveryPageDrawsTheSameWithAndWithoutAtlases) {
     Book::sharedBook()->getPictures().loader().cancel();
     TextureAtlas::setEnabled(false);
     TextureCache::getInstance()->removeAllTextures();
-    turnTo(pages - 1, 0, 0);
-    frame();
     const std::vector<RefPtr<Image>> withoutAtlases = shootEveryPage();
-    for (int number = 0; number < pages; ++number) {
-        SCOPED_TRACE("page " + std::to_string(number));
-        ASSERT_TRUE(withAtlases[size_t(number)] && withoutAtlases[size_t(number)]);
-        const Image &a = *withAtlases[size_t(number)], &b = *withoutAtlases[size_t(number)];
-        int largest = 0;
-        for (int y = 0; y < a.getHeight(); ++y)
-            for (int x = 0; x < a.getWidth(); ++x) {
-                const Color4B p = a.getPixel(x, y), q = b.getPixel(x, y);
-                largest = std::max({largest, std::abs(p.r - q.r), std::abs(p.g - q.g), std::abs(p.b - q.b),
-                                    std::abs(p.a - q.a)});
-            }
-        EXPECT_EQ(largest, 0);
-    }
+    expectSame(withAtlases, withoutAtlases);
+    Director::getInstance()->getRenderer()->setReorderWindow(0);
+    const std::vector<RefPtr<Image>> inOrder = shootEveryPage();
+    expectSame(withoutAtlases, inOrder);
 }
 
 TEST_F(SampleBookPixelsTest, HalfwayThroughAPageCurlBothPagesAndTheCurlShow) {

@@ -6,6 +6,9 @@
 #include "engine/scene/Scene.h"
 
 #include <GLES2/gl2.h>
+#include <cstring>
+#include <string>
+#include <vector>
 
 namespace rendertest {
 
@@ -51,6 +54,11 @@ class RendererBatchTest : public RenderTest {
     }
 
     Color4B pixel(const Image& image, Point at) const { return pixelAtDesign(image, *m_view, at); }
+
+    void TearDown() override {
+        m_renderer->setReorderWindow(Renderer::kDefaultReorderWindow);
+        RenderTest::TearDown();
+    }
 
     Renderer* m_renderer = nullptr;
 };
@@ -106,6 +114,80 @@ TEST_F(RendererBatchTest, ARunOfMoreQuadsThanOneUploadHoldsDrawsThemAll) {
     for (const Point at : {Point(15, 2), Point(15 + 990, 2 + 99 * 7.5f), Point(15 + 500, 2 + 50 * 7.5f)})
         EXPECT_TRUE(colorNear(pixel(*shot, at), green)) << "at " << at.x << ", " << at.y;
     EXPECT_TRUE(colorNear(pixel(*shot, Point(3, 3)), Color4B(0, 0, 255, 255)));
+}
+
+// A quad may move in front of quads it does not touch to join a run of its own texture; what is
+// drawn stays byte for byte what the order as added draws. Squares are 40 points wide.
+TEST_F(RendererBatchTest, QuadsJoinEarlierRunsOnlyPastQuadsTheyDoNotTouch) {
+    RefPtr<Texture2D> textures[3] = {textureFrom(solid(8, 8, Color4B(255, 0, 0, 255)), 8, 8),
+                                     textureFrom(solid(8, 8, Color4B(0, 255, 0, 255)), 8, 8),
+                                     textureFrom(solid(8, 8, Color4B(0, 0, 255, 255)), 8, 8)};
+    // A step draws a square of textures[texture] at (x, y); texture -1 draws a triangle there and
+    // -2 a run of two squares of the previous step's texture added whole.
+    struct Step {
+        int texture;
+        float x, y;
+    };
+    const struct {
+        const char* name;
+        std::vector<Step> steps;
+        size_t window;
+        unsigned reordered, kept;
+    } scenes[] = {
+        {"interleaved apart",
+         {{0, 100, 100}, {1, 200, 100}, {0, 300, 100}, {1, 400, 100}, {0, 500, 100}},
+         64,
+         2,
+         5},
+        {"overlapping", {{0, 100, 100}, {1, 120, 100}, {0, 140, 100}}, 64, 3, 3},
+        {"touching edges", {{0, 100, 100}, {1, 200, 100}, {0, 240, 100}}, 64, 3, 3},
+        {"overlap further back", {{0, 100, 100}, {1, 200, 100}, {2, 300, 100}, {0, 220, 110}}, 64, 4, 4},
+        {"moved run stays under later quads",
+         {{0, 100, 100}, {1, 300, 100}, {0, 600, 100}, {1, 620, 110}},
+         64,
+         2,
+         4},
+        {"triangle barrier", {{0, 100, 100}, {1, 200, 100}, {-1, 600, 600}, {0, 300, 100}}, 64, 4, 4},
+        {"whole run barrier", {{0, 100, 100}, {1, 200, 100}, {-2, 400, 400}, {0, 300, 100}}, 64, 3, 3},
+        {"beyond the window", {{0, 100, 100}, {1, 200, 100}, {2, 300, 100}, {0, 400, 100}}, 2, 4, 4},
+        {"inside the window", {{0, 100, 100}, {1, 200, 100}, {2, 300, 100}, {0, 400, 100}}, 3, 3, 4},
+    };
+    auto draw = [&](const std::vector<Step>& steps, size_t window, unsigned& drawCalls) {
+        glClear(GL_COLOR_BUFFER_BIT);
+        m_renderer->setReorderWindow(window);
+        m_renderer->beginFrame();
+        int previous = 0;
+        for (const Step& step : steps) {
+            if (step.texture >= 0) {
+                addSquare(textures[step.texture].get(), Point(step.x, step.y));
+                previous = step.texture;
+            } else if (step.texture == -1) {
+                addTriangle(Point(step.x, step.y), Color4B(255, 255, 0, 255));
+            } else {
+                const Color4B white(255, 255, 255, 255);
+                std::vector<V2F_C4B_T2F> quads;
+                for (float x : {step.x, step.x + 50})
+                    for (const V2F_C4B_T2F& v :
+                         {vertex(x, step.y, white, 0, 1), vertex(x + 40, step.y, white, 1, 1),
+                          vertex(x, step.y + 40, white, 0, 0), vertex(x + 40, step.y + 40, white, 1, 0)})
+                        quads.push_back(v);
+                m_renderer->addQuads(textures[previous].get(), BlendFunc::premultiplied(), quads.data(), 2);
+            }
+        }
+        drawCalls = m_renderer->endFrame();
+        return ScreenCapture::captureFrame();
+    };
+    for (const auto& scene : scenes) {
+        SCOPED_TRACE(scene.name);
+        unsigned reorderedCalls = 0, keptCalls = 0;
+        RefPtr<Image> reordered = draw(scene.steps, scene.window, reorderedCalls);
+        RefPtr<Image> kept = draw(scene.steps, 0, keptCalls);
+        EXPECT_EQ(reorderedCalls, scene.reordered);
+        EXPECT_EQ(keptCalls, scene.kept);
+        ASSERT_TRUE(reordered && kept);
+        ASSERT_EQ(reordered->getDataLen(), kept->getDataLen());
+        EXPECT_EQ(std::memcmp(reordered->getData(), kept->getData(), kept->getDataLen()), 0);
+    }
 }
 
 } // namespace rendertest
