@@ -1,6 +1,7 @@
 #include "tests/support/RuntimeTestSupport.h"
 
 #include "engine/platform/FileUtils.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/TextureAtlas.h"
 #include "engine/scene/TextureCache.h"
@@ -56,6 +57,7 @@ class BudgetDrawCalls : public RuntimeTest, public ::testing::WithParamInterface
         ASSERT_NE(document, nullptr);
     }
     void TearDown() override {
+        Director::getInstance()->getRenderer()->setReorderWindow(Renderer::kDefaultReorderWindow);
         RuntimeTest::TearDown();
         Director::getInstance()->drawScene();
         TextureCache::getInstance()->removeAllTextures();
@@ -99,9 +101,15 @@ TEST_P(BudgetDrawCalls, TheEstimateOfEveryPageIsWhatTheRendererCounts) {
     bool batched = false;
     for (int number = 0; number < int(properties->pages.size()); ++number) {
         if (number > 0) turnTo(number);
-        // The first frame puts the new scene on stage; the second is the page as it stands.
+        // The first frame puts the new scene on stage; the second is the page as it stands. The
+        // estimate counts the runs of the page's drawing order; the renderer's reordering of quads
+        // that do not overlap can only save some of them.
         drawCalls();
-        EXPECT_EQ(drawCalls(), estimated[number]) << "page " << number;
+        Renderer* renderer = Director::getInstance()->getRenderer();
+        renderer->setReorderWindow(0);
+        EXPECT_EQ(drawCalls(), estimated[number]) << "page " << number << " drawn in order";
+        renderer->setReorderWindow(Renderer::kDefaultReorderWindow);
+        EXPECT_LE(drawCalls(), estimated[number]) << "page " << number << " reordered";
         batched = batched || checker.budgets()[size_t(number)].sprites >= estimated[number];
     }
     // The dead ends' first page has two buttons of one picture next to each other.

@@ -277,10 +277,11 @@ TEST_F(TextureTest, ConsecutiveQuadsOfOneTextureShareADrawCall) {
     RefPtr<Texture2D> a = textureFrom(solid(8, 8, Color4B(255, 0, 0, 255)), 8, 8);
     RefPtr<Texture2D> b = textureFrom(solid(8, 8, Color4B(0, 255, 0, 255)), 8, 8);
     m_scene->addChild(LayerColor::create(Color4B(0, 0, 60, 255)));
-    // Runs in child order: a a a b b b a a a (three texture runs) after the colour layer.
+    // Runs in child order: a a a b b b a a a (three texture runs) after the colour layer. Each
+    // sprite overlaps the next, so no quad may move to an earlier run of its texture.
     const char* order = "aaabbbaaa";
     for (int i = 0; order[i]; ++i)
-        addSprite(order[i] == 'a' ? a.get() : b.get(), Point(float(20 + 20 * i), 100));
+        addSprite(order[i] == 'a' ? a.get() : b.get(), Point(float(20 + 4 * i), 100));
     renderFrame();
     EXPECT_EQ(Director::getInstance()->getLastFrameDrawCalls(), 4u);
 
