@@ -1,7 +1,8 @@
 // One frame of a page of 200 sprites alternating between 2 pictures too large for an atlas (each
 // its own 600 x 600 texture), none overlapping another, drawn through the whole engine path with
 // the renderer's reordering on and off, in turns in the same process: without reordering every
-// sprite breaks the run (200 draw calls), with it the window of 64 quads gathers them by texture.
+// sprite breaks the run (200 draw calls), with it the window of 64 quads gathers them by texture
+// (3 runs: a quad joins a run only while that run's last quad is among the latest 64 drawn).
 
 #include "HeadlessView.h"
 #include "SideBySide.h"
