@@ -7,6 +7,7 @@
 #include "HeadlessView.h"
 #include "SamplePage.h"
 #include "SideBySide.h"
+#include "Smoke.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Image.h"
@@ -98,6 +99,6 @@ void BM_BuildPageBesideDecodingItsPictures(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_BuildPageBesideDecodingItsPictures)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_BuildPageBesideDecodingItsPictures)->Unit(benchmark::kMillisecond)->MinTime(Smoke::minTime(2.0));
 
 BENCHMARK_MAIN();

@@ -7,6 +7,7 @@
 #include "HeadlessView.h"
 #include "SamplePage.h"
 #include "SideBySide.h"
+#include "Smoke.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/platform/GLView.h"
 #include "engine/render/GLProgram.h"
@@ -108,6 +109,6 @@ void BM_PageFrameBesideOneDraw(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_PageFrameBesideOneDraw)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_PageFrameBesideOneDraw)->Unit(benchmark::kMillisecond)->MinTime(Smoke::minTime(2.0));
 
 BENCHMARK_MAIN();

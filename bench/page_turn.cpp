@@ -9,6 +9,7 @@
 #include "HeadlessView.h"
 #include "SamplePage.h"
 #include "SideBySide.h"
+#include "Smoke.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/TextureCache.h"
@@ -85,6 +86,10 @@ void BM_TurnFrameBesideStillFrame(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_TurnFrameBesideStillFrame)->Arg(60)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(24);
+BENCHMARK(BM_TurnFrameBesideStillFrame)
+    ->Arg(60)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(Smoke::rounds(24));
 
 BENCHMARK_MAIN();

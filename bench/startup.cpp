@@ -5,6 +5,7 @@
 // Argument 0: the player draws one frame; 1: it also writes that frame as its exit screenshot.
 
 #include "SideBySide.h"
+#include "Smoke.h"
 
 #include <benchmark/benchmark.h>
 
@@ -76,7 +77,7 @@ BENCHMARK(BM_FirstPageBesideTrivialProgram)
     ->ArgName("screenshot")
     ->Arg(0)
     ->Arg(1)
-    ->Iterations(20)
+    ->Iterations(Smoke::rounds(20))
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

@@ -7,6 +7,7 @@
 
 #include "HeadlessView.h"
 #include "SamplePage.h"
+#include "Smoke.h"
 #include "engine/platform/Clock.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Image.h"
@@ -100,10 +101,11 @@ double residentBytes() {
 void BM_TourTextureMemory(benchmark::State& state) {
     Book* book = openSampleBook();
     for (auto _ : state) {
-        for (int i = 0; i < kShownFrames; ++i)
+        const int shown = Smoke::rounds(kShownFrames);
+        for (int i = 0; i < shown; ++i)
             drawFrame();
         for (const auto& t : kTourTurns)
-            turn(book, t[0], t[1], 1.0f, kShownFrames);
+            turn(book, t[0], t[1], 1.0f, shown);
     }
     const int current = book->currentPageNumber();
     std::vector<int> kept = {current};
@@ -125,7 +127,8 @@ void BM_ResidentMemoryOver500Turns(benchmark::State& state) {
     Book* book = openSampleBook();
     const int pages = book->getPageCount();
     for (auto _ : state) {
-        for (int n = 1; n <= 500; ++n) {
+        const int turns = Smoke::on() ? 10 : 500;
+        for (int n = 1; n <= turns; ++n) {
             // Round the pages with every transition kind in turn, quickly.
             turn(book, (book->currentPageNumber() + 1) % pages, n % 24, 0.1f, 2);
             if (n % 100 == 0) state.counters["rss_MiB_after_" + std::to_string(n)] = residentBytes() / kMiB;

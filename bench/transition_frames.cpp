@@ -7,6 +7,7 @@
 #include "HeadlessView.h"
 #include "SamplePage.h"
 #include "SideBySide.h"
+#include "Smoke.h"
 #include "engine/platform/Clock.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/Director.h"
@@ -97,7 +98,10 @@ void kinds(benchmark::internal::Benchmark* b) {
 
 } // namespace
 
-BENCHMARK(BM_TransitionFrames)->Apply(kinds)->Iterations(kTurnsPerKind)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TransitionFrames)
+    ->Apply(kinds)
+    ->Iterations(Smoke::rounds(kTurnsPerKind))
+    ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     // The figures are asked for at four raster threads.

@@ -14,6 +14,7 @@
 // on a machine whose cores are all busy, wall time tends to it.
 
 #include "HeadlessView.h"
+#include "Smoke.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/platform/Clock.h"
 #include "engine/scene/Director.h"
@@ -213,7 +214,7 @@ void BM_FrameWithoutVideo(benchmark::State& state) {
 // Decoding alone runs first: the others are measured against it.
 BENCHMARK(BM_DecodeAlone)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DecodeAndConvert)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_DecodeAndDraw)->Iterations(16)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodeAndDraw)->Iterations(Smoke::rounds(16))->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrameWithoutVideo)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();
