@@ -47,7 +47,7 @@ void ImageDecodeQueue::submit(const std::string& key, std::vector<unsigned char>
     const int maxSide = Image::maxTextureSize();
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_busyKey == key ||
+        if (busyWith(key) ||
             std::any_of(m_jobs.begin(), m_jobs.end(), [&](const Job& j) { return j.key == key; }) ||
             std::any_of(m_finished.begin(), m_finished.end(), [&](const Result& r) { return r.key == key; }))
             return;
@@ -59,7 +59,7 @@ void ImageDecodeQueue::submit(const std::string& key, std::vector<unsigned char>
 
 bool ImageDecodeQueue::has(const std::string& key) const {
     std::lock_guard<std::mutex> lock(m_mutex);
-    return m_busyKey == key ||
+    return busyWith(key) ||
            std::any_of(m_jobs.begin(), m_jobs.end(), [&](const Job& j) { return j.key == key; }) ||
            std::any_of(m_finished.begin(), m_finished.end(), [&](const Result& r) { return r.key == key; });
 }
@@ -82,7 +82,7 @@ bool ImageDecodeQueue::take(const std::string& key, Result& out) {
         Job job = std::move(*queued);
         m_jobs.erase(queued);
         m_jobs.push_front(std::move(job));
-    } else if (m_busyKey != key) {
+    } else if (!busyWith(key)) {
         auto it =
             std::find_if(m_finished.begin(), m_finished.end(), [&](const Result& r) { return r.key == key; });
         if (it == m_finished.end()) return false;
@@ -106,6 +106,11 @@ void ImageDecodeQueue::cancel(const std::string& key) {
         std::remove_if(m_finished.begin(), m_finished.end(), [&](const Result& r) { return r.key == key; }),
         m_finished.end());
     if (m_busyKey == key) m_dropBusy = true;
+}
+
+bool ImageDecodeQueue::busyWith(const std::string& key) const {
+    // A dropped picture is still decoded to its end, but it is no longer this key's.
+    return m_busyKey == key && !m_dropBusy;
 }
 
 void ImageDecodeQueue::clear() {

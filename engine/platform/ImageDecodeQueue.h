@@ -60,6 +60,8 @@ class ImageDecodeQueue {
     };
 
     void run();
+    // Whether the worker is decoding `key` for keeps (the lock is held).
+    bool busyWith(const std::string& key) const;
     void startWorker();
 
     mutable std::mutex m_mutex;

@@ -119,3 +119,27 @@ TEST(ImageDecodeQueue, APictureWantedNowIsWaitedForAndDroppedOnesNeverComeBack) 
     EXPECT_TRUE(queue.takeFinished().empty());
     EXPECT_EQ(queue.pendingCount(), 0u);
 }
+
+TEST(ImageDecodeQueue, APictureDroppedWhileItIsDecodedIsGoneAndCanBeAskedForAgain) {
+    // Big enough that the worker is still decoding it when it is dropped, most rounds.
+    const std::string path = scratchFolder("decode-queue-busy") + "big.png";
+    ASSERT_TRUE(writePng(path, 3000, 3000, 90, 120, 200, 255));
+    std::vector<unsigned char> bytes;
+    ASSERT_TRUE(FileUtils::getInstance()->getFileData(path, bytes));
+    ImageDecodeQueue queue;
+    for (int round = 0; round < 4; ++round) {
+        queue.submit("big", bytes, "");
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        queue.cancel("big");
+        EXPECT_FALSE(queue.has("big"));
+        ImageDecodeQueue::Result dropped;
+        // Not waited for: the dropped picture never comes out.
+        EXPECT_FALSE(queue.take("big", dropped));
+        queue.submit("big", bytes, "");
+        ImageDecodeQueue::Result again;
+        ASSERT_TRUE(queue.take("big", again));
+        ASSERT_TRUE(again.image);
+        EXPECT_EQ(again.image->getWidth(), 3000);
+        EXPECT_FALSE(queue.has("big"));
+    }
+}
