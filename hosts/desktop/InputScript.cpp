@@ -98,8 +98,8 @@ bool parseLine(const std::string& text, int lineNumber, ScriptCommand& command, 
         }
         std::string word;
         if (!(words >> word)) {
-            message = name + " needs " + std::to_string(std::char_traits<char>::length(spec->arguments)) +
-                      " arguments";
+            const size_t count = std::char_traits<char>::length(spec->arguments);
+            message = name + " needs " + std::to_string(count) + (count == 1 ? " argument" : " arguments");
             return false;
         }
         if (*a == 'k') {

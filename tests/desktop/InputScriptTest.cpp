@@ -50,7 +50,7 @@ TEST(InputScript, RejectsBadLinesNamingTheLine) {
     };
     const Case cases[] = {
         {"jump 1 2", "line 1: unknown command \"jump\""},
-        {"wait", "line 1: wait needs 1 arguments"},
+        {"wait", "line 1: wait needs 1 argument"},
         {"\n\nwait -1", "line 3: duration"},
         {"wait 1e400", "not a number"},
         {"wait nan", "not a number"},
@@ -64,7 +64,7 @@ TEST(InputScript, RejectsBadLinesNamingTheLine) {
         {"drag 0 0 1 1 -0.1", "duration"},
         {"screenshot", "screenshot needs a file path"},
         {"shake now", "unexpected \"now\""},
-        {"key", "key needs 1 arguments"},
+        {"key", "key needs 1 argument"},
         {"key Q", "\"Q\" is not a key of the player's window"},
         {"key PageDown PageUp", "unexpected \"PageUp\""},
     };
