@@ -219,7 +219,7 @@ void DesktopPlayer::installSinks() {
         for (size_t i = 0; i < fields.size(); ++i)
             out.push_back({fields[i].key, values[i]});
         m_trace.write(event, out);
-        m_inspector.observe(event, fields);
+        m_authorView.observe(event, fields);
     });
 
     DesktopHostBackend::Settings settings;
@@ -280,13 +280,13 @@ void DesktopPlayer::makeKeys() {
         shake.kind = ScriptCommand::Kind::Shake;
         m_keyShakes.push_back(std::make_unique<ScriptRunner>(std::vector<ScriptCommand>{shake}, this));
     };
-    hooks.toggleInspector = [this] { m_inspector.toggleShown(); };
+    hooks.toggleAuthorView = [this] { m_authorView.toggleShown(); };
     hooks.turnPage = [this](int step) {
         deliverTouches();
-        m_inspector.turnPage(step);
+        m_authorView.turnPage(step);
     };
-    hooks.togglePause = [this] { m_inspector.togglePause(); };
-    hooks.stepFrame = [this] { m_inspector.stepFrame(); };
+    hooks.togglePause = [this] { m_authorView.togglePause(); };
+    hooks.stepFrame = [this] { m_authorView.stepFrame(); };
     m_window = std::make_unique<WindowInput>(this, hooks);
 }
 
@@ -297,7 +297,7 @@ int DesktopPlayer::launch() {
                              {"kind", kindName(m_book.kind())}});
     Director::getInstance()->setAfterDrawCallback([this] { afterDraw(); });
     LumekoSensor::setZonesShown(m_options.showSensors);
-    m_inspector.setShown(m_options.inspect);
+    m_authorView.setShown(m_options.inspect);
     NativeEntryPoints::provideGLView(m_view.get());
     m_launching = true;
     NativeEntryPoints::initSurface(m_screenWidth, m_screenHeight);
@@ -375,7 +375,7 @@ void DesktopPlayer::frameLoop() {
         if (m_exitRequested || m_quit) break;
 
         NativeEntryPoints::drawFrame();
-        m_inspector.afterFrame();
+        m_authorView.afterFrame();
         // A paused or backgrounded director does not tick the clock; virtual time goes on anyway
         // so that a script's waits end.
         if (clock.isVirtual() && clock.now() <= frameStart) clock.advance(Clock::kVirtualFrameSeconds);
@@ -408,7 +408,7 @@ void DesktopPlayer::pumpWindowEvents() {
 
 void DesktopPlayer::afterDraw() {
     // Over the finished page, before the frame is shown or read back.
-    m_inspector.drawOverlay();
+    m_authorView.drawOverlay();
     // A run may end before its next frame is drawn (exit, --frames): the last picture is kept
     // whenever a screenshot may be asked for.
     if (!m_keepLastFrame && m_pendingShots.empty()) return;
@@ -446,7 +446,7 @@ int DesktopPlayer::finish() {
 }
 
 void DesktopPlayer::tearDown() {
-    m_inspector.forgetTextures();
+    m_authorView.forgetTextures();
     // A download still running is cut short and the listener thread ends before anything goes.
     PreviewProtocol::destroyProtocol();
     if (Director::hasInstance()) {
@@ -583,8 +583,8 @@ void DesktopPlayer::exitBook() {
 void DesktopPlayer::enterBackground() {
     deliverTouches();
     NativeEntryPoints::enterBackground();
-    m_inspector.clock().setInBackground(true);
-    m_inspector.forgetTextures();
+    m_authorView.clock().setInBackground(true);
+    m_authorView.forgetTextures();
     if (!m_contextLost && m_view && m_view->loseContext()) {
         m_contextLost = true;
         note("GL context destroyed (background)");
@@ -605,7 +605,7 @@ void DesktopPlayer::enterForeground() {
         NativeEntryPoints::initSurface(int(frame.width), int(frame.height));
     }
     NativeEntryPoints::enterForeground();
-    m_inspector.clock().setInBackground(false);
+    m_authorView.clock().setInBackground(false);
 }
 
 void DesktopPlayer::orientationChanged() {

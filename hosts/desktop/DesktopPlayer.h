@@ -1,8 +1,8 @@
 #pragma once
 
 #include "engine/base/RefPtr.h"
+#include "hosts/desktop/AuthorView.h"
 #include "hosts/desktop/ConsoleLog.h"
-#include "hosts/desktop/Inspector.h"
 #include "hosts/desktop/PlayerOptions.h"
 #include "hosts/desktop/ScriptInput.h"
 #include "hosts/desktop/TraceWriter.h"
@@ -111,8 +111,8 @@ class DesktopPlayer : public ScriptInput {
     std::unique_ptr<DesktopHostBackend> m_backend;
     std::unique_ptr<WindowInput> m_window;
     VideoView m_video{[this](const std::string& message) { note(message); }};
-    Inspector m_inspector{{[this] { m_video.hostPause(); }, [this] { m_video.hostResume(); }},
-                          [this](const std::string& message) { note(message); }};
+    AuthorView m_authorView{{[this] { m_video.hostPause(); }, [this] { m_video.hostResume(); }},
+                            [this](const std::string& message) { note(message); }};
     engine::RefPtr<engine::GLView> m_view;
     int m_screenWidth = 1024;
     int m_screenHeight = 768;

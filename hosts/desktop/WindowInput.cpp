@@ -22,7 +22,7 @@ enum class Command {
     Foreground,
     Orientation,
     Exit,
-    Inspector,
+    AuthorView,
     PageBack,
     PageForward,
     Pause,
@@ -40,7 +40,7 @@ constexpr KeyBinding kKeys[] = {
     {SDLK_s, Command::Shake},         {SDLK_b, Command::Blow},
     {SDLK_f, Command::FirstPage},     {SDLK_g, Command::Background},
     {SDLK_h, Command::Foreground},    {SDLK_o, Command::Orientation},
-    {SDLK_ESCAPE, Command::Exit},     {SDLK_i, Command::Inspector},
+    {SDLK_ESCAPE, Command::Exit},     {SDLK_i, Command::AuthorView},
     {SDLK_PAGEUP, Command::PageBack}, {SDLK_PAGEDOWN, Command::PageForward},
     {SDLK_p, Command::Pause},         {SDLK_PERIOD, Command::Step},
 };
@@ -182,8 +182,8 @@ void WindowInput::press(SDL_Keycode key) {
         return m_input->orientationChanged();
     case Command::Exit:
         return m_input->exitBook();
-    case Command::Inspector:
-        return call(m_hooks.toggleInspector);
+    case Command::AuthorView:
+        return call(m_hooks.toggleAuthorView);
     case Command::PageBack:
     case Command::PageForward:
         if (m_hooks.turnPage) m_hooks.turnPage(binding->command == Command::PageBack ? -1 : 1);

@@ -29,7 +29,7 @@ class WindowInput {
         std::function<void()> shake;
         // The inspector's keys: I shows or hides the overlay, PgUp / PgDn turn to the previous /
         // next page (-1 / 1), P pauses or runs the book clock, '.' steps one frame while paused.
-        std::function<void()> toggleInspector;
+        std::function<void()> toggleAuthorView;
         std::function<void(int step)> turnPage;
         std::function<void()> togglePause;
         std::function<void()> stepFrame;

@@ -56,7 +56,7 @@ class RecordingInput : public ScriptInput {
         hooks.quit = [this] { add("quit"); };
         hooks.resized = [this](int width, int height) { add("resized " + xy(width, height)); };
         hooks.shake = [this] { add("shake"); };
-        hooks.toggleInspector = [this] { add("inspector"); };
+        hooks.toggleAuthorView = [this] { add("inspector"); };
         hooks.turnPage = [this](int step) { add("page " + std::to_string(step)); };
         hooks.togglePause = [this] { add("pause"); };
         hooks.stepFrame = [this] { add("step"); };

@@ -1,7 +1,7 @@
-#include "hosts/desktop/Inspector.h"
+#include "hosts/desktop/AuthorView.h"
 
 #include "engine/scene/Director.h"
-#include "hosts/desktop/InspectorOverlay.h"
+#include "hosts/desktop/AuthorOverlay.h"
 #include "hosts/desktop/PageStepper.h"
 #include "player/book/Book.h"
 
@@ -40,32 +40,32 @@ std::string text(const std::vector<TraceHook::Field>& fields, const char* key) {
 
 } // namespace
 
-Inspector::Inspector(BookClock::Hooks clockHooks, std::function<void(const std::string&)> note)
+AuthorView::AuthorView(BookClock::Hooks clockHooks, std::function<void(const std::string&)> note)
     : m_clock(std::move(clockHooks)), m_note(std::move(note)) {}
 
-double Inspector::bookTime() {
+double AuthorView::bookTime() {
     return Director::hasInstance() ? Director::getInstance()->getSceneTime() : 0;
 }
 
-void Inspector::say(const std::string& message) const {
+void AuthorView::say(const std::string& message) const {
     if (m_note) m_note("inspector: " + message);
 }
 
-void Inspector::toggleShown() {
+void AuthorView::toggleShown() {
     m_shown = !m_shown;
     say(m_shown ? "overlay shown" : "overlay hidden");
 }
 
-void Inspector::togglePause() {
+void AuthorView::togglePause() {
     m_clock.togglePaused();
     say(m_clock.isPaused() ? "book clock paused" : "book clock running");
 }
 
-void Inspector::stepFrame() {
+void AuthorView::stepFrame() {
     say(m_clock.step() ? "one frame on" : "one frame on: only while paused");
 }
 
-void Inspector::turnPage(int step) {
+void AuthorView::turnPage(int step) {
     Book* book = Book::existingBook();
     if (!book || !book->getCurrentPage()) {
         say("no book page on screen to turn");
@@ -78,7 +78,7 @@ void Inspector::turnPage(int step) {
         say(step > 0 ? "no page after this one" : "no page before this one");
 }
 
-void Inspector::observe(const std::string& event, const std::vector<TraceHook::Field>& fields) {
+void AuthorView::observe(const std::string& event, const std::vector<TraceHook::Field>& fields) {
     if (event == "trigger") {
         m_triggers.offered(int(whole(fields, "tag")), int(whole(fields, "trigger")), flag(fields, "started"),
                            int(whole(fields, "matched")), bookTime());
@@ -90,18 +90,18 @@ void Inspector::observe(const std::string& event, const std::vector<TraceHook::F
     }
 }
 
-void Inspector::drawOverlay() {
+void AuthorView::drawOverlay() {
     if (!m_shown || !Director::hasInstance()) return;
     Director* director = Director::getInstance();
     Book* book = Book::existingBook();
-    InspectorOverlay::Status status;
+    AuthorOverlay::Status status;
     status.pageNumber = book ? book->currentPageNumber() : -1;
     status.pageCount = book ? book->getPageCount() : 0;
     status.paused = m_clock.isPaused();
     status.frame = director->getTotalFrames();
     const Rect area(director->getVisibleOrigin(), director->getVisibleSize());
     m_picture.clear();
-    InspectorOverlay::draw(book ? book->getCurrentPage() : nullptr, m_triggers, bookTime(), status, area,
-                           m_picture);
+    AuthorOverlay::draw(book ? book->getCurrentPage() : nullptr, m_triggers, bookTime(), status, area,
+                        m_picture);
     m_painter.paint(m_picture, director->getRenderer(), area);
 }

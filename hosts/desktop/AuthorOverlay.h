@@ -16,7 +16,7 @@ class TriggerLog;
 // joints; the last triggers offered, flashing on their object and listed in a panel at the top
 // right, fading out over a second; and a status line (page, playing or paused, frame). It only
 // reads the page.
-class InspectorOverlay {
+class AuthorOverlay {
   public:
     struct Status {
         int pageNumber = -1;

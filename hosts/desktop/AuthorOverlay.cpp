@@ -1,4 +1,4 @@
-#include "hosts/desktop/InspectorOverlay.h"
+#include "hosts/desktop/AuthorOverlay.h"
 
 #include "engine/scene/Layer.h"
 #include "engine/scene/Node.h"
@@ -88,13 +88,13 @@ std::vector<Point> rectangle(const AffineTransform& toWorld, float left, float b
 
 } // namespace
 
-std::string InspectorOverlay::triggerName(int trigger) {
+std::string AuthorOverlay::triggerName(int trigger) {
     const char* word = TriggerNames::wordOf(trigger);
     return word ? std::string(word) + " (" + std::to_string(trigger) + ")"
                 : "trigger " + std::to_string(trigger);
 }
 
-std::string InspectorOverlay::objectLabel(const LumekoObject& object, bool shown) {
+std::string AuthorOverlay::objectLabel(const LumekoObject& object, bool shown) {
     std::string label = "#" + std::to_string(object.getTag()) + " s" + std::to_string(object.state());
     if (const size_t running = object.runningActions().size()) label += " \u25b6" + std::to_string(running);
     const auto* sprite = dynamic_cast<const LumekoSprite*>(&object);
@@ -103,8 +103,8 @@ std::string InspectorOverlay::objectLabel(const LumekoObject& object, bool shown
     return label;
 }
 
-void InspectorOverlay::draw(LumekoPage* page, const TriggerLog& triggers, double now, const Status& status,
-                            const Rect& area, OverlayPicture& out) {
+void AuthorOverlay::draw(LumekoPage* page, const TriggerLog& triggers, double now, const Status& status,
+                         const Rect& area, OverlayPicture& out) {
     if (page) {
         // Later lines lie over earlier ones: the flashes and the bodies, which are wider, show
         // around the outlines of the objects they belong to.
@@ -123,7 +123,7 @@ void InspectorOverlay::draw(LumekoPage* page, const TriggerLog& triggers, double
     drawPanel(triggers, now, status, area, out);
 }
 
-void InspectorOverlay::drawObject(LumekoObject& object, OverlayPicture& out) {
+void AuthorOverlay::drawObject(LumekoObject& object, OverlayPicture& out) {
     const Node* node = stagedNode(object);
     if (!node) return;
     const std::vector<Point> corners = screenCorners(*node);
@@ -142,7 +142,7 @@ void InspectorOverlay::drawObject(LumekoObject& object, OverlayPicture& out) {
     out.text(label, colour, topLeftOf(corners), Corner::BottomLeft);
 }
 
-void InspectorOverlay::drawDragAreas(LumekoSprite& sprite, OverlayPicture& out) {
+void AuthorOverlay::drawDragAreas(LumekoSprite& sprite, OverlayPicture& out) {
     const Node* node = stagedNode(sprite);
     if (!node) return;
     // Areas are in the space the sprite moves in: its parent's.
@@ -167,8 +167,8 @@ void InspectorOverlay::drawDragAreas(LumekoSprite& sprite, OverlayPicture& out) 
     }
 }
 
-void InspectorOverlay::drawOffers(LumekoPage* page, const TriggerLog& triggers, double now,
-                                  OverlayPicture& out) {
+void AuthorOverlay::drawOffers(LumekoPage* page, const TriggerLog& triggers, double now,
+                               OverlayPicture& out) {
     std::vector<int> flashed;
     for (const TriggerLog::Offer& offer : triggers.recent(now)) {
         // An object flashes for the newest offer that started something on it; the panel lists the
@@ -183,8 +183,8 @@ void InspectorOverlay::drawOffers(LumekoPage* page, const TriggerLog& triggers, 
     }
 }
 
-void InspectorOverlay::drawPanel(const TriggerLog& triggers, double now, const Status& status,
-                                 const Rect& area, OverlayPicture& out) {
+void AuthorOverlay::drawPanel(const TriggerLog& triggers, double now, const Status& status, const Rect& area,
+                              OverlayPicture& out) {
     const float right = area.origin.x + area.size.width - kPanelMargin;
     float top = area.origin.y + area.size.height - kPanelMargin;
     auto nextLine = [&](std::vector<OverlayPicture::Span> spans, float strength = 1) {

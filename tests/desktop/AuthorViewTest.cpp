@@ -1,7 +1,7 @@
 // The inspector's pieces inside one process: what the overlay shows of a page, that painting it
 // leaves the page's own pixels alone, the trigger log's fading, and the book clock's pause.
+#include "hosts/desktop/AuthorOverlay.h"
 #include "hosts/desktop/BookClock.h"
-#include "hosts/desktop/InspectorOverlay.h"
 #include "hosts/desktop/OverlayColours.h"
 #include "hosts/desktop/OverlayPainter.h"
 #include "hosts/desktop/OverlayPicture.h"
@@ -46,7 +46,7 @@ bool near(const Point& a, const Point& b, float tolerance = 0.5f) {
 }
 
 // An offscreen screen of 1024 x 768 points and a recording host, the page on the stage.
-class InspectorFixture : public ::testing::Test {
+class AuthorViewFixture : public ::testing::Test {
   protected:
     void SetUp() override {
         installHostBackend(&host);
@@ -93,7 +93,7 @@ class InspectorFixture : public ::testing::Test {
     }
     OverlayPicture picture(const TriggerLog& log = {}, double now = 0) {
         OverlayPicture out;
-        InspectorOverlay::draw(page.get(), log, now, InspectorOverlay::Status{}, Rect(0, 0, 1024, 768), out);
+        AuthorOverlay::draw(page.get(), log, now, AuthorOverlay::Status{}, Rect(0, 0, 1024, 768), out);
         return out;
     }
     static const OverlayPicture::Text* textStarting(const OverlayPicture& p, const std::string& start) {
@@ -139,7 +139,7 @@ class InspectorFixture : public ::testing::Test {
 
 } // namespace
 
-TEST_F(InspectorFixture, ObjectsShowTheirOutlineTagStateAndWhatTheyAre) {
+TEST_F(AuthorViewFixture, ObjectsShowTheirOutlineTagStateAndWhatTheyAre) {
     stagePage();
     LumekoSprite* plain = sprite(9, 100, 50, Point(300, 400));
     plain->setState(3);
@@ -191,7 +191,7 @@ TEST_F(InspectorFixture, ObjectsShowTheirOutlineTagStateAndWhatTheyAre) {
                            OverlayColours::kObject));
 }
 
-TEST_F(InspectorFixture, DragAreasAndMagnetsOfTheSpritesStateShowWithTheirMargins) {
+TEST_F(AuthorViewFixture, DragAreasAndMagnetsOfTheSpritesStateShowWithTheirMargins) {
     stagePage();
     LumekoSprite* piece = sprite(7, 50, 50, Point(200, 568));
     struct Area {
@@ -235,7 +235,7 @@ TEST_F(InspectorFixture, DragAreasAndMagnetsOfTheSpritesStateShowWithTheirMargin
     EXPECT_EQ(areaLabels, 2) << "not the other state's, nor the unbounded one";
 }
 
-TEST_F(InspectorFixture, PhysicsBodiesAndJointsShowWhereTheWorldHasThem) {
+TEST_F(AuthorViewFixture, PhysicsBodiesAndJointsShowWhereTheWorldHasThem) {
     stagePage();
     LumekoSprite* card = sprite(5, 64, 32, Point(320, 240));
     run();
@@ -259,7 +259,7 @@ TEST_F(InspectorFixture, PhysicsBodiesAndJointsShowWhereTheWorldHasThem) {
     }));
 }
 
-TEST_F(InspectorFixture, TriggersOfferedFlashOnTheirObjectAndFadeFromThePanelInASecond) {
+TEST_F(AuthorViewFixture, TriggersOfferedFlashOnTheirObjectAndFadeFromThePanelInASecond) {
     stagePage();
     sprite(9, 100, 50, Point(300, 400));
     sprite(8, 40, 40, Point(700, 200));
@@ -328,7 +328,7 @@ TEST(TriggerLog, TheSameOfferRenewsItsLineAndAFullLogDropsTheOldest) {
     EXPECT_EQ(recent.back().tag, 20);
 }
 
-TEST_F(InspectorFixture, PaintingTheOverlayLeavesTheNextFramesPixelsAsTheyWere) {
+TEST_F(AuthorViewFixture, PaintingTheOverlayLeavesTheNextFramesPixelsAsTheyWere) {
     Scene* scene = Scene::create();
     scene->addChild(LayerColor::create(Color4B(40, 120, 200, 255)));
     LayerColor* card = LayerColor::create(Color4B(250, 220, 40, 255), 200, 100);
@@ -367,7 +367,7 @@ TEST_F(InspectorFixture, PaintingTheOverlayLeavesTheNextFramesPixelsAsTheyWere) 
 // Labels of objects that start at one point (a page-sized background and the title on it) would
 // hide each other: a label slides down line by line until it covers no text placed before it, and
 // the panel's lines, which keep their places, are placed before every label.
-TEST_F(InspectorFixture, ALabelThatWouldCoverAnotherTextSlidesDownBelowIt) {
+TEST_F(AuthorViewFixture, ALabelThatWouldCoverAnotherTextSlidesDownBelowIt) {
     Scene* scene = Scene::create();
     scene->addChild(LayerColor::create(Color4B(40, 120, 200, 255)));
     Director::getInstance()->runWithScene(scene);
@@ -393,7 +393,7 @@ TEST_F(InspectorFixture, ALabelThatWouldCoverAnotherTextSlidesDownBelowIt) {
     EXPECT_TRUE(dark(1020, 768 - line * 1.5f)) << "the label that met it below it";
 }
 
-TEST_F(InspectorFixture, ThePausedBookHoldsStillStepsOneFrameAndStaysPausedOverTheBackground) {
+TEST_F(AuthorViewFixture, ThePausedBookHoldsStillStepsOneFrameAndStaysPausedOverTheBackground) {
     Scene* scene = Scene::create();
     int ticks = 0;
     scene->schedule([&](float) { ++ticks; }, "tick");

@@ -10,15 +10,15 @@
 #include <string>
 #include <vector>
 
-// lumeko-player's live inspector: the overlay over the page (InspectorOverlay says what it shows),
+// lumeko-player's live inspector: the overlay over the page (AuthorOverlay says what it shows),
 // the book's clock that pauses and steps (BookClock), and the page keys (PageStepper). It watches
 // the book through the events of its trace hook, as the trace does, and draws after the page in a
 // pass of its own, so that the book's own picture is the same whether the overlay shows or not.
 // GL thread only.
-class Inspector {
+class AuthorView {
   public:
     // `note`: the inspector's lines for the host log (what a key did).
-    Inspector(BookClock::Hooks clockHooks, std::function<void(const std::string&)> note);
+    AuthorView(BookClock::Hooks clockHooks, std::function<void(const std::string&)> note);
 
     bool isShown() const { return m_shown; }
     void setShown(bool shown) { m_shown = shown; }

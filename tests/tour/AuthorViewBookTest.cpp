@@ -24,7 +24,7 @@ const Rgb kFinger{255, 225, 0};
 const Rgb kMagnet{255, 225, 0};
 
 std::string shippedScript() {
-    std::ifstream in(kSampleBook + "/inspect.script");
+    std::ifstream in(kSampleBook + "/overlay.script");
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
@@ -82,7 +82,7 @@ bool isDark(const Rgb& c) {
 // The shipped script with --inspect (the overlay on every frame), without it, and with it but the
 // overlay hidden by its key for each screenshot's frame alone: the hidden frames are the book's
 // own pictures to the last bit, after hundreds of frames that drew the overlay over the page.
-TEST(InspectorBook, TheOverlayShowsOnTheBusiestPagesAndLeavesTheBooksPixelsAloneWhenHidden) {
+TEST(AuthorViewBook, TheOverlayShowsOnTheBusiestPagesAndLeavesTheBooksPixelsAloneWhenHidden) {
     const std::string script = shippedScript();
     ASSERT_FALSE(script.empty());
     const std::string hiddenForShots =
@@ -92,7 +92,7 @@ TEST(InspectorBook, TheOverlayShowsOnTheBusiestPagesAndLeavesTheBooksPixelsAlone
     const BookRun hidden("hidden", hiddenForShots, {"--inspect"});
     EXPECT_EQ(hidden.notes("overlay").size(), 6u) << "hidden and shown again around each screenshot";
 
-    for (const char* page : {"inspect-page4", "inspect-page6", "inspect-page10"}) {
+    for (const char* page : {"overlay-page4", "overlay-page6", "overlay-page10"}) {
         const Screenshot book = plain.shot(page);
         ASSERT_GT(book.width(), 0);
         EXPECT_EQ(hidden.shot(page).differingPixels(book), 0) << page;
@@ -101,21 +101,21 @@ TEST(InspectorBook, TheOverlayShowsOnTheBusiestPagesAndLeavesTheBooksPixelsAlone
 
     // Page 4 (screen points from the top left): the apple in the basket, the sensor's zone around
     // it, the butterfly, each outlined, labelled on a dark ground; the panel at the top right.
-    const Screenshot page4 = shown.shot("inspect-page4");
+    const Screenshot page4 = shown.shot("overlay-page4");
     EXPECT_TRUE(showsNear(page4, 640, 520, 1, kSensor)) << "the sensor's left edge (x 640)";
     EXPECT_TRUE(showsNear(page4, 660, 570, 1, kObject)) << "the basket's left edge (x 660)";
     EXPECT_TRUE(showsNear(page4, 300, 180, 1, kObject)) << "the butterfly's top edge (y 180)";
     EXPECT_TRUE(isDark(page4.at(202, 171)))
         << "the butterfly's label above it: " << describe(page4.at(202, 171));
     EXPECT_TRUE(isDark(page4.at(1014, 12))) << "the panel";
-    EXPECT_FALSE(isDark(plain.shot("inspect-page4").at(202, 171)));
+    EXPECT_FALSE(isDark(plain.shot("overlay-page4").at(202, 171)));
     // The sensor's zone is tinted: the grass inside it, outside the basket, turns warmer.
-    const Rgb grass = plain.shot("inspect-page4").at(870, 590), tinted = page4.at(870, 590);
+    const Rgb grass = plain.shot("overlay-page4").at(870, 590), tinted = page4.at(870, 590);
     EXPECT_GT(tinted.r - tinted.b, grass.r - grass.b + 20) << describe(grass) << " -> " << describe(tinted);
 
     // Page 6: the card (120 x 160 at 520, 230) on its pin at its top middle, its body's rim around
     // its picture; the finger's pull ends in a ring at the finger (600, 420).
-    const Screenshot page6 = shown.shot("inspect-page6");
+    const Screenshot page6 = shown.shot("overlay-page6");
     EXPECT_TRUE(showsNear(page6, 458, 230, 4, kBody)) << "the card's body";
     EXPECT_TRUE(showsNear(page6, 520, 150, 8, kJoint, 30)) << "the card's pin";
     EXPECT_TRUE(showsNear(page6, 600, 420, 8, kFinger)) << "the finger's pull";
@@ -123,16 +123,16 @@ TEST(InspectorBook, TheOverlayShowsOnTheBusiestPagesAndLeavesTheBooksPixelsAlone
     // Page 10: the jigsaw's 3 x 2 cells of 140 x 150 over the picture (50..470 x 230..530); each
     // piece's home, a magnet, is its whole frame of two cells each way around its cell's middle
     // (the left column's 120 - 140 = -20 .. 260), with a margin of a tenth of it beyond.
-    const Screenshot page10 = shown.shot("inspect-page10");
+    const Screenshot page10 = shown.shot("overlay-page10");
     EXPECT_TRUE(showsNear(page10, 260, 200, 1, kMagnet)) << "the left column's homes' right edge";
     EXPECT_TRUE(showsNear(page10, 120, 420, 1, kMagnet)) << "the middle column's homes' left edge";
     EXPECT_TRUE(showsNear(page10, 92, 560, 2, kMagnet)) << "a margin (x 120 - 28)";
-    EXPECT_FALSE(showsNear(plain.shot("inspect-page10"), 260, 200, 2, kMagnet));
+    EXPECT_FALSE(showsNear(plain.shot("overlay-page10"), 260, 200, 2, kMagnet));
 }
 
 // Pausing holds every kind of motion still: an action, a video with its sound, physics; running
 // again they move on, and nothing the book times happens while it is paused.
-TEST(InspectorBook, APausedBookHoldsStillWhateverMovesItAndGoesOnWhenRunAgain) {
+TEST(AuthorViewBook, APausedBookHoldsStillWhateverMovesItAndGoesOnWhenRunAgain) {
     struct Case {
         const char* name;
         const char* toTheMotion;
@@ -171,7 +171,7 @@ TEST(InspectorBook, APausedBookHoldsStillWhateverMovesItAndGoesOnWhenRunAgain) {
 
 // The triggers that led up to a pause stay on show while the book is paused, for as long as it
 // is: the panel's list fades by the book's time. Running on, they fade out within a second.
-TEST(InspectorBook, APausedBookKeepsTheLastTriggersOnShow) {
+TEST(AuthorViewBook, APausedBookKeepsTheLastTriggersOnShow) {
     const std::string tapped = "key PageDown\nwait 0.5\ntap 110 75\nframes 2\n";
     const BookRun paused("paused",
                          tapped + "key P\nframes 1\nscreenshot at-pause.png\nwait 2\nscreenshot held.png\n",
@@ -195,7 +195,7 @@ TEST(InspectorBook, APausedBookKeepsTheLastTriggersOnShow) {
 
 // Thirty steps of a paused book are thirty frames of the book played: the balls of the race stand
 // where they stand after thirty frames of play.
-TEST(InspectorBook, StepsOfAPausedBookAreFramesOfItsPlay) {
+TEST(AuthorViewBook, StepsOfAPausedBookAreFramesOfItsPlay) {
     const std::string start = "key PageDown\nwait 0.5\ntap 110 75\nwait 0.5\n";
     std::string steps = start + "key P\n";
     for (int i = 0; i < 30; ++i)
@@ -215,7 +215,7 @@ TEST(InspectorBook, StepsOfAPausedBookAreFramesOfItsPlay) {
 
 // PgDn and PgUp turn page by page at once, through the book's own page turn; the ends say so.
 // More PgDn than the book has pages, so that the last page's is refused however the book grows.
-TEST(InspectorBook, ThePageKeysTurnPageByPageAtOnceAndStopAtTheEnds) {
+TEST(AuthorViewBook, ThePageKeysTurnPageByPageAtOnceAndStopAtTheEnds) {
     const int downs = 12;
     std::string script = "key PageUp\nframes 1\n";
     for (int i = 0; i < downs; ++i)
