@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <strings.h>
 #include <utility>
@@ -24,14 +25,26 @@ namespace {
 
 constexpr const char* kTag = "LabelTTF";
 
+using FontData = LabelTTF::FontData;
+
+// One font open at one size; a font opened from memory holds its bytes until it is closed.
+struct OpenFont {
+    TTF_Font* font = nullptr;
+    FontData data;
+};
+
 struct FontCache {
-    std::map<std::pair<std::string, int>, TTF_Font*> fonts;
+    std::map<std::pair<std::string, int>, OpenFont> fonts;
     std::map<std::string, std::string> resolved;
-    // Open fonts go with the cache when the program ends.
-    ~FontCache() {
-        for (auto& [key, font] : fonts)
-            TTF_CloseFont(font);
+    // Fonts given as bytes, by the name they were given under.
+    std::map<std::string, FontData> data;
+    void closeFonts() {
+        for (auto& [key, open] : fonts)
+            TTF_CloseFont(open.font);
+        fonts.clear();
     }
+    // Open fonts go with the cache when the program ends.
+    ~FontCache() { closeFonts(); }
 };
 
 FontCache& fontCache() {
@@ -46,13 +59,29 @@ bool startFonts(std::string& reason) {
     return false;
 }
 
-TTF_Font* openFont(const std::string& path, int pixelSize) {
+FontData fontDataFor(const std::string& name) {
+    auto it = fontCache().data.find(name);
+    return it == fontCache().data.end() ? nullptr : it->second;
+}
+
+// The font in `bytes` at a size; null when they do not hold one (TTF_GetError says why). The
+// bytes must outlive the font.
+TTF_Font* openFromMemory(const std::vector<unsigned char>& bytes, int pixelSize) {
+    if (bytes.empty() || bytes.size() > size_t(std::numeric_limits<int>::max())) return nullptr;
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    return rw ? TTF_OpenFontRW(rw, 1, pixelSize) : nullptr;
+}
+
+// The font `path` names at a size: the bytes given under that name (`held` when the label already
+// has them), else the file. Null when it does not open (logged).
+TTF_Font* openFont(const std::string& path, int pixelSize, FontData held = nullptr) {
     std::string reason;
     if (!startFonts(reason)) return nullptr;
     auto key = std::make_pair(path, pixelSize);
     auto it = fontCache().fonts.find(key);
-    if (it != fontCache().fonts.end()) return it->second;
-    TTF_Font* font = TTF_OpenFont(path.c_str(), pixelSize);
+    if (it != fontCache().fonts.end()) return it->second.font;
+    FontData data = held ? std::move(held) : fontDataFor(path);
+    TTF_Font* font = data ? openFromMemory(*data, pixelSize) : TTF_OpenFont(path.c_str(), pixelSize);
     if (!font) {
         // A label that cannot use its font is drawn in the fallback font (updateTexture).
         if (path == LabelTTF::kFallbackFontPath)
@@ -62,7 +91,7 @@ TTF_Font* openFont(const std::string& path, int pixelSize) {
                       path.c_str(), TTF_GetError(), LabelTTF::kFallbackFontPath);
         return nullptr;
     }
-    fontCache().fonts[key] = font;
+    fontCache().fonts[key] = OpenFont{font, std::move(data)};
     return font;
 }
 
@@ -164,9 +193,26 @@ void wrapParagraph(TTF_Font* font, const std::string& paragraph, int maxWidth,
     out.push_back(current);
 }
 
+std::vector<std::string> wrapText(TTF_Font* font, const std::string& text, int maxWidth) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (true) {
+        const size_t end = text.find('\n', start);
+        std::string paragraph =
+            text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (!paragraph.empty() && paragraph.back() == '\r') paragraph.pop_back();
+        wrapParagraph(font, paragraph, maxWidth, lines);
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    return lines;
+}
+
 struct TextLayout {
     std::string text;
     std::string fontPath;
+    // The font's bytes when it was given as bytes, kept for drawing the text again.
+    FontData fontData;
     int pixelSize = 12;
     int width = 0; // dimensions in pixels, 0 for "as wide / high as the text"
     int height = 0;
@@ -189,10 +235,9 @@ bool renderText(const TextLayout& layout, std::vector<uint8_t>& alpha, int& outW
                   layout.pixelSize, layout.width, layout.height, most, most);
         return false;
     }
-    TTF_Font* font = openFont(layout.fontPath, layout.pixelSize);
+    TTF_Font* font = openFont(layout.fontPath, layout.pixelSize, layout.fontData);
     if (!font) return false;
-    const std::vector<std::string> lines =
-        LabelTTF::wrapLines(layout.text, layout.fontPath, layout.pixelSize, layout.width);
+    const std::vector<std::string> lines = wrapText(font, layout.text, layout.width);
     const int lineSkip = std::max(1, TTF_FontLineSkip(font));
     int widest = 0;
     for (const std::string& line : lines)
@@ -276,7 +321,7 @@ bool LabelTTF::initWithString(const std::string& text, const std::string& fontNa
 std::string LabelTTF::resolveFontPath(const std::string& fontName) {
     auto it = fontCache().resolved.find(fontName);
     if (it != fontCache().resolved.end()) return it->second;
-    std::string path = fontFileForName(fontName);
+    std::string path = hasFontData(fontName) ? fontName : fontFileForName(fontName);
     if (path.empty() && !fontName.empty()) {
         path = fontconfigMatch(fontName);
         if (path.empty())
@@ -292,8 +337,7 @@ std::string LabelTTF::resolveFontPath(const std::string& fontName) {
 
 bool LabelTTF::fontOpens(const std::vector<unsigned char>& bytes, std::string& reason) {
     if (!startFonts(reason)) return false;
-    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    TTF_Font* font = rw ? TTF_OpenFontRW(rw, 1, 12) : nullptr;
+    TTF_Font* font = openFromMemory(bytes, 12);
     if (!font) {
         reason = bytes.empty() ? "the file is empty" : TTF_GetError();
         return false;
@@ -302,39 +346,53 @@ bool LabelTTF::fontOpens(const std::vector<unsigned char>& bytes, std::string& r
     return true;
 }
 
-std::string LabelTTF::fontFileForName(const std::string& fontName) {
+bool LabelTTF::addFontData(const std::string& name, std::vector<unsigned char> bytes, std::string& reason) {
+    if (!fontOpens(bytes, reason)) return false;
+    FontCache& cache = fontCache();
+    // The sizes open from earlier bytes of the name close; labels drawn with them keep theirs.
+    for (auto it = cache.fonts.begin(); it != cache.fonts.end();) {
+        if (it->first.first != name) {
+            ++it;
+            continue;
+        }
+        TTF_CloseFont(it->second.font);
+        it = cache.fonts.erase(it);
+    }
+    cache.data[name] = std::make_shared<const std::vector<unsigned char>>(std::move(bytes));
+    cache.resolved[name] = name;
+    return true;
+}
+
+bool LabelTTF::hasFontData(const std::string& name) {
+    return fontCache().data.count(name) != 0;
+}
+
+std::vector<std::string> LabelTTF::fontFileCandidates(const std::string& fontName) {
     if (fontName.empty()) return {};
+    return {fontName, fontName + ".ttf", fontName + ".otf"};
+}
+
+std::string LabelTTF::fontFileForName(const std::string& fontName) {
     FileUtils* files = FileUtils::getInstance();
-    for (const char* suffix : {"", ".ttf", ".otf"}) {
-        const std::string candidate = files->fullPathForFilename(fontName + suffix);
+    for (const std::string& name : fontFileCandidates(fontName)) {
+        const std::string candidate = files->fullPathForFilename(name);
         if (files->isFileExist(candidate)) return candidate;
     }
     return {};
 }
 
 void LabelTTF::purgeFontCache() {
-    for (auto& [key, font] : fontCache().fonts)
-        TTF_CloseFont(font);
-    fontCache().fonts.clear();
-    fontCache().resolved.clear();
+    FontCache& cache = fontCache();
+    cache.closeFonts();
+    cache.resolved.clear();
+    // Bytes a label still holds stay, so that it finds its font again when it draws anew.
+    std::erase_if(cache.data, [](const auto& entry) { return entry.second.use_count() == 1; });
 }
 
 std::vector<std::string> LabelTTF::wrapLines(const std::string& text, const std::string& fontPath,
                                              int pixelSize, int maxWidth) {
-    std::vector<std::string> lines;
     TTF_Font* font = openFont(fontPath, pixelSize);
-    if (!font) return lines;
-    size_t start = 0;
-    while (true) {
-        const size_t end = text.find('\n', start);
-        std::string paragraph =
-            text.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        if (!paragraph.empty() && paragraph.back() == '\r') paragraph.pop_back();
-        wrapParagraph(font, paragraph, maxWidth, lines);
-        if (end == std::string::npos) break;
-        start = end + 1;
-    }
-    return lines;
+    return font ? wrapText(font, text, maxWidth) : std::vector<std::string>();
 }
 
 bool LabelTTF::updateTexture() {
@@ -342,6 +400,7 @@ bool LabelTTF::updateTexture() {
     TextLayout layout;
     layout.text = m_text;
     layout.fontPath = resolveFontPath(m_fontName);
+    layout.fontData = fontDataFor(layout.fontPath);
     layout.pixelSize = std::max(1, toPixels(m_fontSize * scale));
     layout.width = toPixels(m_dimensions.width * scale);
     layout.height = toPixels(m_dimensions.height * scale);
@@ -353,8 +412,10 @@ bool LabelTTF::updateTexture() {
     if (!renderText(layout, alpha, width, height)) {
         if (layout.fontPath == kFallbackFontPath) return false;
         layout.fontPath = kFallbackFontPath;
+        layout.fontData = nullptr;
         if (!renderText(layout, alpha, width, height)) return false;
     }
+    m_fontData = layout.fontData;
     auto texture = RefPtr<Texture2D>::adopt(new Texture2D());
     if (!texture->initWithData(alpha.data(), PixelFormat::A8, width, height,
                                Size(float(width), float(height)), false)) {

@@ -23,6 +23,7 @@ constexpr WarningLine kAuthorWarnings[] = {
     {"FileUtils", "cannot open entry "},
     {"BookStorage", "refused "},
     {"BookStorage", "cannot read "},
+    {"BookStorage", "font "},
     {"Image", "picture "},
     {"LabelTTF", "font "},
     {"LabelTTF", "text of "},

@@ -10,8 +10,10 @@
 #include "jni/bridge/HostBridge.h"
 #include "player/book/Book.h"
 
+#include <cstring>
 #include <filesystem>
 #include <string_view>
+#include <strings.h>
 #include <system_error>
 #include <vector>
 
@@ -40,6 +42,22 @@ const ArchiveKind* archiveKindOf(const std::string& name) {
             return &archive;
     }
     return nullptr;
+}
+
+// Whether a font name names a file (it has a folder or a font file's extension) rather than a
+// family of fonts.
+bool namesFile(const std::string& name) {
+    if (name.find('/') != std::string::npos) return true;
+    for (const char* extension : {".ttf", ".otf"}) {
+        const size_t n = std::strlen(extension);
+        if (name.size() > n && strcasecmp(name.c_str() + name.size() - n, extension) == 0) return true;
+    }
+    return false;
+}
+
+void fontWarning(const std::string& fault) {
+    printDebugLogJNI(
+        kTag, (fault + "; the text is drawn in the fallback font " + LabelTTF::kFallbackFontPath).c_str());
 }
 
 bool isRegularFile(const fs::path& p) {
@@ -431,10 +449,36 @@ bool BookStorage::pictureSource(const std::string& name, std::string& key, Pictu
 }
 
 std::string BookStorage::fontName(const std::string& name) const {
-    const std::string file = LabelTTF::fontFileForName(name);
-    if (file.empty() || isInside(file)) return name;
-    printDebugLogJNI(kTag, ("refused the font " + file + ": it leads outside the book " + m_bookPath +
-                            "; the default font is used")
-                               .c_str());
+    for (const std::string& candidate : LabelTTF::fontFileCandidates(name)) {
+        const std::string full = fullPath(candidate);
+        switch (fileState(full)) {
+        case FileState::Outside:
+            printDebugLogJNI(kTag, ("refused the font " + full + ": it leads outside the book " + m_bookPath +
+                                    "; the default font is used")
+                                       .c_str());
+            return "";
+        case FileState::Present:
+            // The engine opens a folder's font file itself; an archive's is read out of it, as its
+            // pictures and sounds are, and handed over as bytes under its full path.
+            return isArchive() ? archiveFont(full, candidate) : name;
+        default:
+            break;
+        }
+    }
+    if (!namesFile(name)) return name; // a family name is the system's to find
+    fontWarning("font " + name + " is not a file of the book " + m_bookPath);
+    return "";
+}
+
+std::string BookStorage::archiveFont(const std::string& fullPath, const std::string& name) const {
+    ArchiveEntry place;
+    if (!placeOf(fullPath, place)) return "";
+    // One name however the book spells the path, so that the font is read once.
+    const std::string key = place.archive + "/" + place.entry;
+    if (LabelTTF::hasFontData(key)) return key;
+    std::vector<unsigned char> bytes;
+    std::string reason = "it cannot be read";
+    if (readFile(fullPath, bytes) && LabelTTF::addFontData(key, std::move(bytes), reason)) return key;
+    fontWarning("font " + name + " of the book " + m_bookPath + " does not open (" + reason + ")");
     return "";
 }

@@ -78,9 +78,11 @@ class BookStorage {
     // The key textureForPath caches the picture `name` under and where its bytes are, without
     // reading them; false (nothing logged) when it lies outside the book.
     bool pictureSource(const std::string& name, std::string& key, engine::PictureSource& source) const;
-    // The name to hand the engine's labels for the font `name`: the name itself (a family name,
-    // or a font file inside the book), or "" (the default font) when the file it names lies
-    // outside the book (logged).
+    // The name to hand the engine's labels for the font `name` (a file of the book, found as the
+    // labels find one, or a family name): a family name or a folder's font file as it is; an
+    // archive's font file read out of the archive and handed to the labels as bytes under its full
+    // path. "" (the fallback font) when the file lies outside the book, or names no file of the
+    // book, or does not open as a font (each logged with the font and the book).
     std::string fontName(const std::string& name) const;
 
     // The storage kind and the version of the book being played (folder and 0 without a book).
@@ -98,6 +100,9 @@ class BookStorage {
     // ".." resolved. false when that lies outside the book.
     bool placeOf(const std::string& fullPath, ArchiveEntry& out) const;
     void refuse(const std::string& path) const;
+    // The labels' name of the archive's font file at `fullPath` (`name` in the book); "" when it
+    // cannot be read or does not open (logged).
+    std::string archiveFont(const std::string& fullPath, const std::string& name) const;
     void locateArchive(const std::string& archive, const std::string& innerFolder);
 
     ResourceType m_kind = ResourceTypeFolder;

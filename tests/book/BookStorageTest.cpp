@@ -2,6 +2,7 @@
 
 #include "engine/platform/ArchiveReader.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/scene/LabelTTF.h"
 #include "jni/bridge/RecordingHostBackend.h"
 #include "tests/support/TestFiles.h"
 
@@ -9,6 +10,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 namespace fs = std::filesystem;
 
@@ -254,21 +256,83 @@ TEST_F(BookStorageTest, AFontFileOutsideTheBookGivesTheDefaultFont) {
     const BookStorage book(ResourceTypeFolder, path("title/"));
     struct Case {
         std::string name;
-        std::string given; // what the label gets
+        std::string given;   // what the label gets
+        std::string warning; // what the storage says, "" for nothing
     };
+    const std::string missing = "font fonts/Missing.ttf is not a file of the book " + path("title/");
     const Case cases[] = {
-        {"fonts/Inside.ttf", "fonts/Inside.ttf"},
-        {"fonts/Inside", "fonts/Inside"}, // the label finds the file with its suffix
-        {"Some Family", "Some Family"},   // not a file: the system finds the family
-        {"../outside.ttf", ""},
-        {"../outside", ""},
-        {path("outside.ttf"), ""},
-        {"fonts/Away.ttf", ""},
+        {"fonts/Inside.ttf", "fonts/Inside.ttf", ""},
+        {"fonts/Inside", "fonts/Inside", ""}, // the label finds the file with its suffix
+        {"Some Family", "Some Family", ""},   // not a file: the system finds the family
+        {"../outside.ttf", "", "refused the font"},
+        {"../outside", "", "refused the font"},
+        {path("outside.ttf"), "", "refused the font"},
+        {"fonts/Away.ttf", "", "refused the font"},
+        {"fonts/Missing.ttf", "", missing},
+        {"Missing.OTF", "", "font Missing.OTF is not a file of the book"},
     };
     for (const Case& c : cases) {
         host.clearCalls();
         EXPECT_EQ(book.fontName(c.name), c.given) << c.name;
-        EXPECT_EQ(warned("refused the font"), c.given.empty()) << c.name;
+        if (c.warning.empty()) {
+            EXPECT_TRUE(host.calls().empty()) << c.name;
+        } else {
+            EXPECT_TRUE(warned(c.warning)) << c.name;
+        }
+    }
+}
+
+// A font file inside a zip book or an expansion file is read out of the archive and handed to the
+// labels as bytes under its full path; one that is missing or no font gives the fallback font, with
+// a warning that names the font and the book.
+TEST_F(BookStorageTest, AnArchivesFontIsHandedToTheLabelsAsBytes) {
+    std::ifstream serif("/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf", std::ios::binary);
+    const std::string font((std::istreambuf_iterator<char>(serif)), std::istreambuf_iterator<char>());
+    ASSERT_GT(font.size(), 1000u);
+    struct Kind {
+        ResourceType kind;
+        const char* archive;
+    };
+    for (const Kind& k :
+         {Kind{ResourceTypeZipFile, "title.zip"}, Kind{ResourceTypeExpansionFile, "main.obb"}}) {
+        SCOPED_TRACE(k.archive);
+        ASSERT_TRUE(writeZip(path(k.archive), {{"book/book.xml", "<book/>"},
+                                               {"book/fonts/Story.ttf", font},
+                                               {"book/fonts/Broken.ttf", "not a font"},
+                                               {"outside.ttf", font}}));
+        const std::string bookPath = path(k.archive) + "/book/";
+        const BookStorage book(k.kind, bookPath);
+        struct Case {
+            std::string name;
+            std::string given;
+            std::string warning;
+        };
+        const Case cases[] = {
+            {"fonts/Story.ttf", bookPath + "fonts/Story.ttf", ""},
+            {"fonts/Story", bookPath + "fonts/Story.ttf", ""},
+            {"./fonts/../fonts/Story.ttf", bookPath + "fonts/Story.ttf", ""},
+            {"Some Family", "Some Family", ""},
+            {"fonts/Broken.ttf", "", "font fonts/Broken.ttf of the book " + bookPath + " does not open ("},
+            {"fonts/Missing.ttf", "", "font fonts/Missing.ttf is not a file of the book " + bookPath},
+            {"../outside.ttf", "", "refused the font"},
+        };
+        for (const Case& c : cases) {
+            host.clearCalls();
+            const std::string given = book.fontName(c.name);
+            EXPECT_EQ(given, c.given) << c.name;
+            // The labels take the bytes' name as the font itself.
+            if (given.rfind(bookPath, 0) == 0) {
+                EXPECT_EQ(engine::LabelTTF::resolveFontPath(given), given) << c.name;
+            }
+            if (c.warning.empty()) {
+                EXPECT_TRUE(host.calls().empty()) << c.name;
+            } else {
+                EXPECT_TRUE(warned(c.warning)) << c.name;
+            }
+        }
+        EXPECT_TRUE(engine::LabelTTF::hasFontData(bookPath + "fonts/Story.ttf"));
+        EXPECT_FALSE(engine::LabelTTF::hasFontData(bookPath + "fonts/Broken.ttf"));
+        engine::LabelTTF::purgeFontCache();
     }
 }
 
