@@ -1,17 +1,21 @@
-// One picture of a 1024 x 576 clip a frame, as the desktop player's video view plays it: decoded,
-// converted to RGBA, uploaded into its texture and drawn in a frame of the director (clear, scene,
-// present), beside decoding the same pictures alone, the part no player can skip. The clip has 60
-// pictures a second and the clock is the virtual one of headless runs, so every frame (1/60 s)
-// brings a new picture. Decoding and converting shows the conversion's share, and a frame without
-// the video, waited for until drawn, the floor of any frame.
+// One picture of a 1024 x 576 clip a frame, as the desktop player's video view plays it: decoded
+// and converted to RGBA on the view's decoding thread, a few pictures ahead, then uploaded into its
+// texture and drawn in a frame of the director (clear, scene, present), beside decoding the same
+// pictures alone, in place, the part no player can skip. The clip has 60 pictures a second and the
+// clock is the virtual one of headless runs, so every frame (1/60 s) brings a new picture.
+// Decoding and converting shows the conversion's share, and a frame without the video, waited for
+// until drawn, the floor of any frame.
 //
-// The view's frames run as the player runs them: the present hands a frame to the GPU (here the
-// software rasteriser's threads) without waiting, so it is drawn while the next picture decodes,
-// and the next upload into the texture waits until it has been. Each round waits for its last
-// frame, so every picture is decoded and drawn within the round's time: the time per picture is
-// what a clip's pictures may take for the player to keep up. Besides wall time the process's
-// processor time per picture (process_cpu_us) is reported, the rasteriser's threads included:
-// on a machine whose cores are all busy, wall time tends to it.
+// The view's frames run as the player runs them, pipelined: the decoding thread makes the next
+// pictures while the GL thread uploads and draws the current one, and the present hands a frame
+// to the GPU (here the software rasteriser's threads) without waiting, so it is drawn while the
+// next one is uploaded. A round of the view starts with the decoding thread resting, as many
+// pictures ahead as it makes, and ends when its last frame is drawn and the thread rests again:
+// every picture of the round is decoded, converted, uploaded and drawn within the round's time,
+// and no more. The time per picture is the player's throughput, what a clip's pictures may take
+// for the player to keep up. Besides wall time the process's processor time per picture
+// (process_cpu_us) is reported, the decoding and rasteriser threads included: on a machine whose
+// cores are all busy, wall time tends to it.
 
 #include "HeadlessView.h"
 #include "Smoke.h"
@@ -20,6 +24,7 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "hosts/desktop/VideoDecoder.h"
+#include "hosts/desktop/VideoFrameQueue.h"
 #include "hosts/desktop/VideoView.h"
 #include "tests/support/ClipWriter.h"
 
@@ -144,11 +149,13 @@ void BM_DecodeAndConvert(benchmark::State& state) {
 
 // Pictures of each side in a round.
 constexpr int kRoundPictures = 30;
+// Pictures the view's decoding thread may have made beyond the round's last.
+constexpr int kAheadPictures = VideoFrameQueue::kAhead + 1;
 
 // Each iteration is a round of two halves: kRoundPictures pictures decoded alone, then as many
-// frames of the view, the last one waited for until drawn. Alternating keeps a shared machine's
-// load alike on both; the counters are per picture, medians over the rounds (drawn_us, decoding_us
-// and their ratio; process_cpu_us is the drawn side's).
+// frames of the view, the last one waited for until drawn and the decoding thread until it rests. Alternating
+// keeps a shared machine's load alike on both; the counters are per picture, medians over the rounds
+// (drawn_us, decoding_us and their ratio; process_cpu_us is the drawn side's).
 void BM_DecodeAndDraw(benchmark::State& state) {
     Director* director = Director::getInstance();
     SteppedDecoder alone;
@@ -163,13 +170,15 @@ void BM_DecodeAndDraw(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         if (!alone.hasRoomFor(kRoundPictures)) alone.rewind();
-        if (view.hasEnded() || view.position() + kRoundPictures * kStep > alone.clipSeconds()) {
+        if (view.hasEnded() ||
+            view.position() + (kRoundPictures + kAheadPictures) * kStep > alone.clipSeconds()) {
             view.seek(0);
             view.play();
             director->mainLoop();
             glFinish();
             AutoreleasePool::current().clear();
         }
+        view.waitForDecoding();
         state.ResumeTiming();
         Spent decoding, drawing;
         decoding.add([&] {
@@ -182,6 +191,7 @@ void BM_DecodeAndDraw(benchmark::State& state) {
                 director->mainLoop();
             }
             glFinish();
+            view.waitForDecoding();
         });
         decoded.push_back(decoding.wall / kRoundPictures);
         drawn.push_back(drawing.wall / kRoundPictures);

@@ -25,6 +25,30 @@ constexpr double kTimeSlack = 1e-6;
 // Pictures in a row that fail to decode before the clip counts as ended.
 constexpr int kMaxFailures = 256;
 
+// Where this thread's decoder sends its lines while it works (see setLogOutput); null: the host log.
+thread_local const std::function<void(const std::string&)>* t_logOutput = nullptr;
+
+void say(const std::string& text) {
+    if (t_logOutput)
+        (*t_logOutput)(text);
+    else
+        engine::logLine(kTag, text);
+}
+
+// The decoder's own output for its lines while one of its calls runs on this thread.
+class LogScope {
+  public:
+    explicit LogScope(const std::function<void(const std::string&)>& output) : m_previous(t_logOutput) {
+        t_logOutput = output ? &output : nullptr;
+    }
+    ~LogScope() { t_logOutput = m_previous; }
+    LogScope(const LogScope&) = delete;
+    LogScope& operator=(const LogScope&) = delete;
+
+  private:
+    const std::function<void(const std::string&)>* m_previous;
+};
+
 std::string errorText(int code) {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
     av_strerror(code, text, sizeof text);
@@ -41,7 +65,7 @@ void forwardLog(void* object, int level, const char* format, va_list args) {
     std::string text(line);
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
         text.pop_back();
-    if (!text.empty()) engine::logLine(kTag, text);
+    if (!text.empty()) say(text);
 }
 
 void installLogForwarding() {
@@ -136,6 +160,8 @@ struct VideoDecoder::State {
     bool seek(double seconds);
     void forgetPictures();
     bool receivePicture(AVFrame* into);
+    bool holdNext();
+    void promoteNext();
     void feed();
     double timeOf(const AVFrame* frame);
     void decodeSound(const AVPacket* packet);
@@ -177,7 +203,7 @@ bool VideoDecoder::State::openStreams(std::string& error) {
     std::string soundError;
     if (soundStream >= 0) sound = openCodec(raw, soundStream, soundError);
     if (soundStream >= 0 && !sound) {
-        engine::logLine(kTag, "the clip's sound is left out: " + soundError);
+        say("the clip's sound is left out: " + soundError);
         soundStream = -1;
     }
 
@@ -224,7 +250,7 @@ bool VideoDecoder::State::restart() {
     resamplerFormat = -1;
     std::string error;
     if (!openStreams(error)) {
-        engine::logLine(kTag, "cannot start the clip again: " + error);
+        say("cannot start the clip again: " + error);
         return false;
     }
     width = keepWidth, height = keepHeight;
@@ -287,6 +313,24 @@ bool VideoDecoder::State::receivePicture(AVFrame* into) {
     return false;
 }
 
+// Reads the picture after the current one into `next` unless it is there; false when there is none.
+bool VideoDecoder::State::holdNext() {
+    if (hasNext) return true;
+    if (!receivePicture(next.get())) return false;
+    hasNext = true;
+    nextTime = timeOf(next.get());
+    return true;
+}
+
+void VideoDecoder::State::promoteNext() {
+    std::swap(current, next);
+    av_frame_unref(next.get());
+    currentTime = nextTime;
+    hasCurrent = true;
+    hasNext = false;
+    rgbaReady = false;
+}
+
 bool VideoDecoder::State::readyResampler(const AVFrame* frame) {
     const int channels = frame->ch_layout.nb_channels;
     if (resampler && resamplerFormat == frame->format && resamplerRate == frame->sample_rate &&
@@ -308,7 +352,7 @@ bool VideoDecoder::State::readyResampler(const AVFrame* frame) {
     resampler.reset(raw);
     if (code < 0 || swr_init(raw) < 0) {
         resampler.reset();
-        engine::logLine(kTag, "the clip's sound cannot be converted for the sound device");
+        say("the clip's sound cannot be converted for the sound device");
         return false;
     }
     return true;
@@ -340,6 +384,7 @@ VideoDecoder::~VideoDecoder() = default;
 bool VideoDecoder::open(std::vector<unsigned char> bytes, std::string& error) {
     close();
     installLogForwarding();
+    const LogScope scope(m_log);
     if (bytes.empty()) {
         error = "the file is empty or cannot be read";
         return false;
@@ -353,7 +398,6 @@ bool VideoDecoder::open(std::vector<unsigned char> bytes, std::string& error) {
         m.reset();
         return false;
     }
-    m->rgba.resize(size_t(m->width) * size_t(m->height) * 4);
     if (!showAt(0)) {
         error = "no picture of the clip could be decoded";
         m.reset();
@@ -403,30 +447,34 @@ void VideoDecoder::setSoundOutput(int rate, int channels, SoundSink sink) {
     m->resamplerFormat = -1;
 }
 
+void VideoDecoder::setLogOutput(std::function<void(const std::string&)> output) {
+    m_log = std::move(output);
+}
+
 bool VideoDecoder::showAt(double seconds) {
     if (!m) return false;
+    const LogScope scope(m_log);
     State& s = *m;
     bool changed = false;
     if (s.hasCurrent && seconds + kTimeSlack < s.currentTime) {
         if (!s.seek(seconds)) return false;
         changed = true;
     }
-    while (true) {
-        if (!s.hasNext) {
-            if (!s.receivePicture(s.next.get())) break;
-            s.hasNext = true;
-            s.nextTime = s.timeOf(s.next.get());
-        }
-        if (s.hasCurrent && s.nextTime > seconds + kTimeSlack) break;
-        std::swap(s.current, s.next);
-        av_frame_unref(s.next.get());
-        s.currentTime = s.nextTime;
-        s.hasCurrent = true;
-        s.hasNext = false;
+    while (s.holdNext() && !(s.hasCurrent && s.nextTime > seconds + kTimeSlack)) {
+        s.promoteNext();
         changed = true;
     }
     if (changed) s.rgbaReady = false;
     return changed && s.hasCurrent;
+}
+
+bool VideoDecoder::showNext() {
+    if (!m) return false;
+    const LogScope scope(m_log);
+    if (!m->holdNext()) return false;
+    m->promoteNext();
+    m->holdNext();
+    return true;
 }
 
 double VideoDecoder::pictureTime() const {
@@ -441,15 +489,23 @@ const uint8_t* VideoDecoder::pixels() {
     if (!m || !m->hasCurrent) return nullptr;
     State& s = *m;
     if (s.rgbaReady) return s.rgba.data();
+    s.rgba.resize(size_t(s.width) * size_t(s.height) * 4);
+    s.rgbaReady = convertInto(s.rgba.data());
+    return s.rgbaReady ? s.rgba.data() : nullptr;
+}
+
+bool VideoDecoder::convertInto(uint8_t* rgba) {
+    if (!m || !m->hasCurrent || !rgba) return false;
+    const LogScope scope(m_log);
+    State& s = *m;
     const AVFrame* frame = s.current.get();
     // A picture of another size than the first is scaled to it: the texture keeps one size.
     s.scaler.reset(sws_getCachedContext(s.scaler.release(), frame->width, frame->height,
                                         AVPixelFormat(frame->format), s.width, s.height, AV_PIX_FMT_RGBA,
                                         SWS_BILINEAR, nullptr, nullptr, nullptr));
-    if (!s.scaler) return nullptr;
-    uint8_t* planes[4] = {s.rgba.data(), nullptr, nullptr, nullptr};
+    if (!s.scaler) return false;
+    uint8_t* planes[4] = {rgba, nullptr, nullptr, nullptr};
     int strides[4] = {s.width * 4, 0, 0, 0};
     sws_scale(s.scaler.get(), frame->data, frame->linesize, 0, frame->height, planes, strides);
-    s.rgbaReady = true;
-    return s.rgba.data();
+    return true;
 }

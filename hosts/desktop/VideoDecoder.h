@@ -10,7 +10,7 @@
 // runs from 0 at the first picture. showAt(t) makes the picture due at t current, decoding only
 // what lies between the current one and t (and seeking back when t lies before it); the RGBA
 // pixels are made only when asked for, so pictures that are skipped cost no conversion. No GL;
-// one thread at a time.
+// one thread at a time (any one: what it logs can be held for another to write, setLogOutput).
 class VideoDecoder {
   public:
     // Interleaved 16-bit samples in the format given to setSoundOutput.
@@ -42,9 +42,16 @@ class VideoDecoder {
     // with a log line.
     void setSoundOutput(int rate, int channels, SoundSink sink);
 
+    // Lines for the log while this decoder works (FFmpeg's own about the clip included) go to
+    // `output` instead of the host log, on the thread that decodes; empty: the host log.
+    void setLogOutput(std::function<void(const std::string&)> output);
+
     // Makes the picture due at `seconds` current; true when another picture became current. Past
     // the last picture the last one stays.
     bool showAt(double seconds);
+    // Makes the picture after the current one current, whatever its time, reading as far ahead as
+    // showAt does (so the sound handed over and isAtEnd are the same); false past the last one.
+    bool showNext();
     // Start time of the current picture.
     double pictureTime() const;
     // Every picture has been read: the current one is the last.
@@ -52,11 +59,15 @@ class VideoDecoder {
     // The current picture as width() x height() RGBA pixels, top row first; null when it cannot be
     // converted.
     const uint8_t* pixels();
+    // The current picture converted into `rgba`, width() x height() x 4 bytes; false when there is
+    // none or it cannot be converted.
+    bool convertInto(uint8_t* rgba);
 
   private:
     struct State;
     std::unique_ptr<State> m;
     SoundSink m_sink;
+    std::function<void(const std::string&)> m_log;
     int m_soundRate = 0;
     int m_soundChannels = 0;
 };

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/base/RefPtr.h"
-#include "hosts/desktop/VideoDecoder.h"
+#include "hosts/desktop/VideoFrameQueue.h"
 #include "hosts/desktop/VideoRequest.h"
 #include "hosts/desktop/VideoSound.h"
 
@@ -20,7 +20,8 @@ class VideoControls;
 // The desktop's video view: the clip drawn over the running scene at the frame the player gave,
 // its picture fitted inside the frame on a dark ground, its sound on a device of its own, and, when
 // the book asks for them, a play / pause button and a position bar. The clip moves on with the
-// director's frames, so a headless run shows the same picture at the same virtual time. A clip
+// director's frames, so a headless run shows the same picture at the same virtual time; the
+// pictures are decoded on a thread of their own a few ahead (VideoFrameQueue). A clip
 // that cannot be read or decoded leaves the dark ground alone in the frame (the placeholder) and a
 // warning. GL thread only.
 class VideoView {
@@ -66,6 +67,8 @@ class VideoView {
 
     // For tests: the sound's counts, and the controls (null without them).
     VideoSound& sound() { return m_sound; }
+    // For benchmarks: waits until the clip's decoding thread rests, as far ahead as it goes.
+    void waitForDecoding() { m_decoder.waitUntilAhead(); }
     const VideoControls* controls() const { return m_controls.get(); }
 
   private:
@@ -81,7 +84,7 @@ class VideoView {
 
     std::function<void(const std::string&)> m_note;
     VideoRequest m_request;
-    VideoDecoder m_decoder;
+    VideoFrameQueue m_decoder;
     VideoSound m_sound;
     engine::RefPtr<engine::Node> m_screen;
     engine::RefPtr<engine::LayerColor> m_ground;
