@@ -79,7 +79,7 @@ void Renderer::addQuad(Texture2D* texture, const BlendFunc& blend, const V2F_C4B
     if (!key.program) return;
     // Up to 3 vertices of padding may go in front of a quad run.
     if (m_vertices.size() + 4 + 3 > kMaxVertices) flush();
-    QuadBounds bounds;
+    ReorderWindow::Bounds bounds;
     if (anyCornerUnbounded(quad)) {
         bounds.minX = bounds.minY = -std::numeric_limits<float>::infinity();
         bounds.maxX = bounds.maxY = std::numeric_limits<float>::infinity();
@@ -89,47 +89,27 @@ void Renderer::addQuad(Texture2D* texture, const BlendFunc& blend, const V2F_C4B
         bounds.minY = std::min({quad[0].y, quad[1].y, quad[2].y, quad[3].y});
         bounds.maxY = std::max({quad[0].y, quad[1].y, quad[2].y, quad[3].y});
     }
-    if (joinEarlierRun(key, quad, bounds)) return;
-    Command& command = commandFor(key, 4);
-    m_vertices.insert(m_vertices.end(), quad, quad + 4);
-    command.count += 4;
-    bounds.command = m_commands.size() - 1;
-    m_window.push_back(bounds);
-    if (m_window.size() > m_reorderWindow) m_window.erase(m_window.begin());
-}
-
-bool Renderer::joinEarlierRun(const BatchKey& key, const V2F_C4B_T2F quad[4], const QuadBounds& bounds) {
-    if (m_reorderWindow == 0 || m_commands.empty() || m_commands.back().key == key) return false;
-    // Walk back over the window (the latest quads, in drawing order, no barrier among them) to the
-    // last quad of a run with this key; every quad passed on the way is one the new quad would
-    // go in front of, so it must not share a single point with any of them.
-    for (size_t i = m_window.size(); i-- > 0;) {
-        const QuadBounds& other = m_window[i];
-        if (m_commands[other.command].key == key) {
-            moveIntoRun(i, quad, bounds);
-            return true;
-        }
-        const bool apart = bounds.maxX < other.minX || other.maxX < bounds.minX || bounds.maxY < other.minY ||
-                           other.maxY < bounds.minY;
-        if (!apart) return false;
+    const ReorderWindow::Placement placement =
+        m_window.place(bounds, m_commands.size(), [&](size_t run) { return m_commands[run].key == key; });
+    if (placement.kind == ReorderWindow::Placement::Kind::Earlier) {
+        moveIntoRun(placement.run, quad);
+    } else {
+        Command& command = commandFor(key, 4);
+        m_vertices.insert(m_vertices.end(), quad, quad + 4);
+        command.count += 4;
     }
-    return false;
+    m_window.record(placement, bounds);
 }
 
-void Renderer::moveIntoRun(size_t windowIndex, const V2F_C4B_T2F quad[4], const QuadBounds& bounds) {
+void Renderer::moveIntoRun(size_t target, const V2F_C4B_T2F quad[4]) {
     // Only quad runs follow the target (any barrier would have emptied the window), so their
     // vertices follow its own without padding and no index refers to them: shifting them by one
     // quad keeps every run whole.
-    const size_t target = m_window[windowIndex].command;
     Command& run = m_commands[target];
     m_vertices.insert(m_vertices.begin() + std::ptrdiff_t(run.first + run.count), quad, quad + 4);
     run.count += 4;
     for (size_t c = target + 1; c < m_commands.size(); ++c)
         m_commands[c].first += 4;
-    QuadBounds moved = bounds;
-    moved.command = target;
-    m_window.insert(m_window.begin() + std::ptrdiff_t(windowIndex + 1), moved);
-    if (m_window.size() > m_reorderWindow) m_window.erase(m_window.begin());
 }
 
 void Renderer::addQuads(Texture2D* texture, const BlendFunc& blend, const V2F_C4B_T2F* quads,

@@ -3,6 +3,7 @@
 #include "engine/base/Types.h"
 #include "engine/render/BlendFunc.h"
 #include "engine/render/Mat4.h"
+#include "engine/render/ReorderWindow.h"
 
 #include <GLES2/gl2.h>
 #include <cstddef>
@@ -68,8 +69,8 @@ class Renderer {
     // How many of the latest quads a quad may move in front of to join a run of its own texture;
     // 0 keeps every quad where it was added.
     static constexpr size_t kDefaultReorderWindow = 64;
-    void setReorderWindow(size_t quads) { m_reorderWindow = quads; }
-    size_t getReorderWindow() const { return m_reorderWindow; }
+    void setReorderWindow(size_t quads) { m_window.setCapacity(quads); }
+    size_t getReorderWindow() const { return m_window.capacity(); }
 
     // The projection applied to the world points (set by the director and by off-screen targets).
     const Mat4& getProjection() const { return m_projection; }
@@ -112,15 +113,9 @@ class Renderer {
     static constexpr size_t kMaxQuads = 8192;
     static constexpr size_t kMaxVertices = kMaxQuads * 4;
 
-    // The screen bounds of one quad of the reorder window, and the run it was drawn in.
-    struct QuadBounds {
-        float minX = 0, minY = 0, maxX = 0, maxY = 0;
-        size_t command = 0;
-    };
-
     Command& commandFor(const BatchKey& key, size_t vertexCount);
-    bool joinEarlierRun(const BatchKey& key, const V2F_C4B_T2F quad[4], const QuadBounds& bounds);
-    void moveIntoRun(size_t windowIndex, const V2F_C4B_T2F quad[4], const QuadBounds& bounds);
+    // Puts the quad at the end of the earlier run `target`.
+    void moveIntoRun(size_t target, const V2F_C4B_T2F quad[4]);
     GLProgram* programFor(Texture2D* texture, GLProgram* requested) const;
     void ensureGLObjects();
     void foldIntoFingerprint();
@@ -128,9 +123,8 @@ class Renderer {
     std::vector<V2F_C4B_T2F> m_vertices;
     std::vector<uint16_t> m_indices;
     std::vector<Command> m_commands;
-    // The latest quads since the last barrier, in drawing order, at most m_reorderWindow of them.
-    std::vector<QuadBounds> m_window;
-    size_t m_reorderWindow = kDefaultReorderWindow;
+    // The latest quads since the last barrier.
+    ReorderWindow m_window{kDefaultReorderWindow};
     Mat4 m_projection;
     std::vector<Mat4> m_projectionStack;
     unsigned m_drawCalls = 0;

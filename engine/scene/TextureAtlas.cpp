@@ -126,17 +126,27 @@ bool TextureAtlas::isEnabled() {
 }
 
 bool TextureAtlas::takes(int width, int height) {
-    return isEnabled() && Texture2D::supportsNPOT() && width > 0 && height > 0 &&
-           width + 2 * kFrame <= kMaxSide && height + 2 * kFrame <= kMaxSide &&
+    return isEnabled() && Texture2D::supportsNPOT() && fits(width, height);
+}
+
+bool TextureAtlas::fits(int width, int height) {
+    return width > 0 && height > 0 && width + 2 * kFrame <= kMaxSide && height + 2 * kFrame <= kMaxSide &&
            int64_t(width) * height <= kMaxPicturePixels;
 }
 
 TextureAtlas::Layout TextureAtlas::pack(const std::vector<Extent>& pictures) {
+    if (isEnabled() && Texture2D::supportsNPOT()) return plan(pictures);
+    Layout own;
+    own.slots.assign(pictures.size(), Slot{});
+    return own;
+}
+
+TextureAtlas::Layout TextureAtlas::plan(const std::vector<Extent>& pictures) {
     std::vector<size_t> order;
     int widestFrame = 0;
     int64_t area = 0;
     for (size_t i = 0; i < pictures.size(); ++i) {
-        if (!takes(pictures[i].width, pictures[i].height)) continue;
+        if (!fits(pictures[i].width, pictures[i].height)) continue;
         order.push_back(i);
         widestFrame = std::max(widestFrame, pictures[i].width + 2 * kFrame);
         area += int64_t(pictures[i].width + 2 * kFrame) * (pictures[i].height + 2 * kFrame);

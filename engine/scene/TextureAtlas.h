@@ -41,6 +41,8 @@ class TextureAtlas {
     // Whether a picture of this size shares an atlas (atlases are on, textures of any size can be
     // made here and it is not too large).
     static bool takes(int width, int height);
+    // Whether a picture of this size is small enough to share an atlas where atlases can be made.
+    static bool fits(int width, int height);
     // Atlases are on unless turned off: every picture then keeps a texture of its own (and draws
     // the same).
     static void setEnabled(bool enabled);
@@ -48,6 +50,9 @@ class TextureAtlas {
     // The atlases for pictures of these sizes, each as small as the packing can make it, and where
     // each picture goes.
     static Layout pack(const std::vector<Extent>& pictures);
+    // The same where atlases can be made, whatever this GL allows or whether atlases are on: a
+    // function of the sizes alone (the book checker plans a page's atlases with it, without a GL).
+    static Layout plan(const std::vector<Extent>& pictures);
 
     // An atlas of this size (RGBA, premultiplied, linear sampling, clamped) with nothing in it yet;
     // null when it cannot be made (logged).

@@ -1,7 +1,6 @@
 #include "tests/support/RuntimeTestSupport.h"
 
 #include "engine/platform/FileUtils.h"
-#include "engine/render/Renderer.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/TextureAtlas.h"
 #include "engine/scene/TextureCache.h"
@@ -22,26 +21,29 @@
 using namespace engine;
 
 // The checker's estimate of a page's draw calls is what the renderer counts when the player draws
-// the page's still frame on a phone where every picture is a texture of its own (no atlases, as
-// where textures must have power-of-two sides), page by page through the sample book and the book
-// of dead ends (where pictures of one texture next to each other in depth draw together, and a
-// picture off the page is still drawn).
+// the page's still frame, page by page through the sample book and the book of dead ends (where
+// pictures of one texture next to each other in depth draw together, and a picture off the page is
+// still drawn): with the page's small pictures in atlases, and with every picture a texture of its
+// own (atlases off, as where textures must have power-of-two sides), both with the renderer's
+// reordering of quads that do not overlap. The book is read from its first page forward, as the
+// estimate takes it.
 namespace {
 
 struct CountedBook {
     const char* folder;
     bool clean;
+    bool atlases;
 };
 
 void PrintTo(const CountedBook& book, std::ostream* out) {
-    *out << book.folder;
+    *out << book.folder << (book.atlases ? " with atlases" : " without atlases");
 }
 
 class BudgetDrawCalls : public RuntimeTest, public ::testing::WithParamInterface<CountedBook> {
   protected:
     void SetUp() override {
         RuntimeTest::SetUp();
-        TextureAtlas::setEnabled(false);
+        TextureAtlas::setEnabled(GetParam().atlases);
         storage = BookStorage::locate(std::string(LUMEKO_SOURCE_DIR) + "/" + GetParam().folder);
         ASSERT_TRUE(storage.isPlayable()) << storage.problem();
         std::vector<unsigned char> bytes;
@@ -57,7 +59,6 @@ class BudgetDrawCalls : public RuntimeTest, public ::testing::WithParamInterface
         ASSERT_NE(document, nullptr);
     }
     void TearDown() override {
-        Director::getInstance()->getRenderer()->setReorderWindow(Renderer::kDefaultReorderWindow);
         RuntimeTest::TearDown();
         Director::getInstance()->drawScene();
         TextureCache::getInstance()->removeAllTextures();
@@ -92,7 +93,7 @@ TEST_P(BudgetDrawCalls, TheEstimateOfEveryPageIsWhatTheRendererCounts) {
     }
     std::map<int, int> estimated;
     for (const PageBudget::Figures& figures : checker.budgets())
-        estimated[figures.page] = figures.drawCalls;
+        estimated[figures.page] = GetParam().atlases ? figures.drawCalls : figures.drawCallsWithoutAtlases;
     ASSERT_EQ(estimated.size(), properties->pages.size());
 
     Book* book = BookFactory::bookWithProperties(properties.get());
@@ -101,16 +102,19 @@ TEST_P(BudgetDrawCalls, TheEstimateOfEveryPageIsWhatTheRendererCounts) {
     bool batched = false;
     for (int number = 0; number < int(properties->pages.size()); ++number) {
         if (number > 0) turnTo(number);
-        // The first frame puts the new scene on stage; the second is the page as it stands. The
-        // estimate counts the runs of the page's drawing order; the renderer's reordering of quads
-        // that do not overlap can only save some of them.
+        // The first frame puts the new scene on stage; the second is the page as it stands.
         drawCalls();
-        Renderer* renderer = Director::getInstance()->getRenderer();
-        renderer->setReorderWindow(0);
-        EXPECT_EQ(drawCalls(), estimated[number]) << "page " << number << " drawn in order";
-        renderer->setReorderWindow(Renderer::kDefaultReorderWindow);
-        EXPECT_LE(drawCalls(), estimated[number]) << "page " << number << " reordered";
-        batched = batched || checker.budgets()[size_t(number)].sprites >= estimated[number];
+        const int measured = drawCalls();
+        if (GetParam().atlases) {
+            // The player packs the pictures of atlases left mostly empty together again as it goes,
+            // which the estimate leaves apart: it may count one call more, never fewer.
+            EXPECT_GE(estimated[number], measured) << "page " << number;
+            EXPECT_LE(estimated[number], measured + 1) << "page " << number;
+        } else {
+            EXPECT_EQ(estimated[number], measured) << "page " << number;
+        }
+        const PageBudget::Figures& figures = checker.budgets()[size_t(number)];
+        batched = batched || figures.sprites >= figures.drawCallsWithoutAtlases;
     }
     // The dead ends' first page has two buttons of one picture next to each other.
     if (!GetParam().clean) {
@@ -119,10 +123,13 @@ TEST_P(BudgetDrawCalls, TheEstimateOfEveryPageIsWhatTheRendererCounts) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Books, BudgetDrawCalls,
-                         ::testing::Values(CountedBook{"books/sample", true},
-                                           CountedBook{"tests/lumeko_book/dead_ends_book", false}),
+                         ::testing::Values(CountedBook{"books/sample", true, true},
+                                           CountedBook{"books/sample", true, false},
+                                           CountedBook{"tests/lumeko_book/dead_ends_book", false, true},
+                                           CountedBook{"tests/lumeko_book/dead_ends_book", false, false}),
                          [](const ::testing::TestParamInfo<CountedBook>& info) {
-                             return info.param.clean ? std::string("Sample") : std::string("DeadEnds");
+                             return std::string(info.param.clean ? "Sample" : "DeadEnds") +
+                                    (info.param.atlases ? "WithAtlases" : "WithoutAtlases");
                          });
 
 } // namespace

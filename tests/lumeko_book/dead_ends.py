@@ -20,6 +20,9 @@ FIXTURE_LINES = [
     'page 0, element 11, action 1 (jump): waits for the page to appear (trigger 7) with element 11 in state 2, '
     'and the page appears while every element is in state 1; fix: wait for state 1 (or any state) there, or '
     'give this action trigger 6 to run when that state is set',
+    'page 0, element 12, action 1 (puzzle): its puzzle spreads the pieces over element 99 (pieceSpreadId), and the '
+    'page has no element 99, so the puzzle never starts; fix: give pieceSpreadId the tag of the image of the page '
+    'whose picture holds the slots',
     'page 1, element 110: never gets a touch: it is an animated sprite, and the player gives touches only to '
     'images and canvases, so its action 1 never runs (tap); fix: make element 110 an image, or put the touch '
     'actions on an image over it that targets it (targetId="110")',
@@ -40,25 +43,32 @@ FIXTURE_LINES = [
     'make its largest pictures smaller (images/mural.png, 3000 x 3000, 34.3 MB), or spread its elements over '
     'more pages',
 ]
-FIXTURE_RULES = ["unreachable-state", "never-fires", "no-touch", "covered", "small-hot-zone", "outside-page",
+FIXTURE_RULES = ["unreachable-state", "never-fires", "no-spread", "no-touch", "covered", "small-hot-zone", "outside-page",
                  "drag-swipe", "budget"]
-FIXTURE_SUMMARY = "3 pages, 11 objects, 12 actions"
+FIXTURE_SUMMARY = "3 pages, 12 objects, 13 actions"
 # The fixture's budget: the two buttons of page 0 share a texture and draw in one call; on page 1
-# the buttons 111 and 112 stand next to each other in depth and do too.
+# the buttons 111 and 112 stand next to each other in depth and do too. With atlases, page 0's
+# small pictures draw together but for the puzzle's ring, which keeps a texture of its own, and page
+# 1's own pictures share an atlas apart from the one page 0 left its ground and button in.
 FIXTURE_BUDGETS = [
-    "page 0 budget: textures 51 KB (2 pictures, 0 texts), 3 sprites, 3 draw calls",
-    "page 1 budget: textures 172 KB (5 pictures, 0 texts), 7 sprites, 7 draw calls",
+    "page 0 budget: textures 90 KB (3 pictures, 0 texts), 4 sprites, 3 draw calls (4 without atlases)",
+    "page 1 budget: textures 172 KB (5 pictures, 0 texts), 7 sprites, 4 draw calls (6 without atlases)",
     "page 2 budget: textures 34.3 MB (1 picture, 0 texts), 1 sprite, 2 draw calls",
 ]
 LOWERED_LIMITS = ["--max-texture-mb", "40", "--max-sprites=2", "--max-draw-calls", "3"]
 LOWERED_LINES = [
-    "page 0: it has 3 sprites, more than the 2 a page may have (--max-sprites); fix: draw the elements that never "
+    "page 0: it has 4 sprites, more than the 2 a page may have (--max-sprites); fix: draw the elements that never "
     "move or answer a touch into their background picture, or spread them over more pages",
+    "page 0: its first frame takes about 4 draw calls where its pictures cannot share atlases (3 where they can), "
+    "more than the 3 a page may take (--max-draw-calls); fix: give elements that show the same picture "
+    "neighbouring depths (z) so that they draw together, or draw elements that never move into their background "
+    "picture",
     "page 1: it has 7 sprites, more than the 2 a page may have (--max-sprites); fix: draw the elements that never "
     "move or answer a touch into their background picture, or spread them over more pages",
-    "page 1: its first frame takes about 7 draw calls, more than the 3 a page may take (--max-draw-calls); fix: "
-    "give elements that show the same picture neighbouring depths (z) so that they draw together, or draw "
-    "elements that never move into their background picture",
+    "page 1: its first frame takes about 6 draw calls where its pictures cannot share atlases (4 where they can), "
+    "more than the 3 a page may take (--max-draw-calls); fix: give elements that show the same picture "
+    "neighbouring depths (z) so that they draw together, or draw elements that never move into their background "
+    "picture",
 ]
 
 failures = []
@@ -115,7 +125,7 @@ def check_fixture(tool, fixture):
             f", action {f['action']} ({f['actionType']})" if "action" in f else "")
         check(f.get("line", "").startswith(where + ": " + f.get("what", "")) and
               f.get("line", "").endswith("; fix: " + f.get("fix", "")), f"--json: fields do not make the line: {f}")
-    check(last.get("summary") == {"pages": 3, "objects": 11, "actions": 12, "problems": len(FIXTURE_LINES),
+    check(last.get("summary") == {"pages": 3, "objects": 12, "actions": 13, "problems": len(FIXTURE_LINES),
                                   "line": summary}, f"--json: summary {last}")
 
     # The budget figures, and limits set lower (and the texture limit higher) than the defaults.
@@ -126,7 +136,8 @@ def check_fixture(tool, fixture):
     status, json_lines, _ = run_check(tool, fixture, "--budget", "--json")
     budgets = [json.loads(line)["budget"] for line in json_lines if '"budget": {' in line]
     check(budgets and budgets[2] == {"page": 2, "textureBytes": 36000000, "pictures": 1, "texts": 0, "canvases": 0,
-                                     "sprites": 1, "drawCalls": 2}, f"--budget --json: {budgets}")
+                                     "sprites": 1, "drawCalls": 2, "drawCallsWithoutAtlases": 2},
+          f"--budget --json: {budgets}")
 
     for options, problem in [(["--max-sprites", "0"], "--max-sprites takes a positive whole number, not \"0\""),
                              (["--max-texture-mb", "lots"], "--max-texture-mb takes a positive number, not \"lots\""),

@@ -13,6 +13,7 @@
 #include "tools/lumeko-book/DeadEndRule.h"
 #include "tools/lumeko-book/LayoutRule.h"
 #include "tools/lumeko-book/PageCheck.h"
+#include "tools/lumeko-book/PuzzleRule.h"
 #include "tools/lumeko-book/TouchRule.h"
 
 #include <pugixml.hpp>
@@ -166,6 +167,7 @@ void BookChecker::checkPageRules(const PageProperties& page, const std::vector<p
     DeadEndRule::check(rules);
     TouchRule::check(rules);
     LayoutRule::check(rules);
+    PuzzleRule::check(rules);
     m_budgets.push_back(PageBudget::check(rules));
 }
 

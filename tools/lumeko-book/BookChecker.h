@@ -25,9 +25,9 @@ class PageProperties;
 // and animations of more frames than the player plays, words the reader does not know (and so replaced), and
 // numbers that point at nothing; then, on every page the player builds, the page rules: dead ends
 // of its state chains, touch actions no touch starts, hot zones, elements off the page, drags
-// that swipe, and the page's budget. The records come from the player's own reader; the raw document is read
-// beside them for the words the records cannot show (a fallen-back word reads as a known value). One line per
-// problem, in document order:
+// that swipe, puzzles with nowhere to spread their pieces, and the page's budget. The records come from the
+// player's own reader; the raw document is read beside them for the words the records cannot show (a
+// fallen-back word reads as a known value). One line per problem, in document order:
 //   book: PROBLEM
 //   page N: PROBLEM
 //   page N, element TAG: PROBLEM

@@ -101,7 +101,8 @@ std::string CheckSettings::usage() {
            "                         and canvases (default " +
            std::to_string(defaults.maxSprites) +
            ")\n"
-           "    --max-draw-calls N   warn when the page's first frame takes more than N draw calls,\n"
-           "                         every picture a texture of its own (default " +
+           "    --max-draw-calls N   warn when the page's first frame takes more than N draw calls\n"
+           "                         where pictures cannot share atlases, every picture a texture\n"
+           "                         of its own (default " +
            std::to_string(defaults.maxDrawCalls) + ")\n";
 }

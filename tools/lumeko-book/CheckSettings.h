@@ -15,7 +15,8 @@ struct CheckSettings {
     double maxTextureMegabytes = 32;
     // Images, animated sprites, texts and canvases of a page.
     int maxSprites = 150;
-    // The draw calls the renderer makes for the page's still frame.
+    // The draw calls the renderer makes for the page's still frame where pictures cannot share
+    // atlases.
     int maxDrawCalls = 50;
 
     enum class Taken { Yes, NotAnOption, Bad };

@@ -1,6 +1,10 @@
 #include "tools/lumeko-book/PageBudget.h"
 
+#include "engine/render/Renderer.h"
+#include "engine/render/ReorderWindow.h"
+#include "engine/scene/TextureAtlas.h"
 #include "player/book/BookStorage.h"
+#include "player/book/PagePictures.h"
 #include "player/document/ActionProperties.h"
 #include "player/document/BookProperties.h"
 #include "player/document/NodeProperties.h"
@@ -12,7 +16,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
+#include <limits>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -89,6 +96,102 @@ struct Drawn {
     int index;
 };
 
+// The atlases the page's pictures are in when the book is read from its first page forward, the
+// way the player loads them (PagePictures): a page's pictures (those of its images and animations,
+// as the player chooses them, at the sizes their files give) are packed into atlases of their own
+// when they are loaded, all but those already held; while a page is shown, the pictures of the
+// pages a turn can reach from it are loaded ahead, and only the pictures of those pages, of the
+// page itself and of the one before it are held. Each picture's texture: an atlas or its own.
+// (The player may also pack the pictures of atlases left mostly empty together again; that moves
+// no picture of one atlas away from the others.)
+class PageAtlases {
+  public:
+    explicit PageAtlases(const PageCheck& page) : m_page(page) {
+        std::vector<PageProperties*> pages;
+        for (const auto& record : page.book.pages)
+            pages.push_back(record.get());
+        load(pages, 0);
+        loadOwn(pages, 0);
+        for (int shown = 0; shown < page.page && shown + 1 < int(pages.size()); ++shown) {
+            std::vector<int> ahead = PagePictures::reachableFrom(pages, shown);
+            if (ahead.size() > PagePictures::kMaxPagesAhead) ahead.resize(PagePictures::kMaxPagesAhead);
+            std::set<std::string> held;
+            for (int kept : {shown, shown - 1})
+                if (kept >= 0) hold(pages, kept, held);
+            for (int next : ahead)
+                hold(pages, next, held);
+            for (auto it = m_textureOf.begin(); it != m_textureOf.end();)
+                it = held.count(it->first) ? std::next(it) : m_textureOf.erase(it);
+            for (int next : ahead)
+                load(pages, next);
+            // The turn to the next page loads whatever of it is not held yet.
+            load(pages, shown + 1);
+            loadOwn(pages, shown + 1);
+        }
+    }
+
+    const std::string& textureOf(const std::string& picture) const {
+        const auto found = m_textureOf.find(picture);
+        return found == m_textureOf.end() ? picture : found->second;
+    }
+
+  private:
+    std::vector<std::string> picturesOf(const std::vector<PageProperties*>& pages, int index) const {
+        std::vector<std::string> pictures;
+        for (const std::string& name : PagePictures::namesOf(pages[size_t(index)]))
+            pictures.push_back(m_page.files.fullPath(name));
+        return pictures;
+    }
+    void hold(const std::vector<PageProperties*>& pages, int index, std::set<std::string>& held) const {
+        for (const std::string& picture : picturesOf(pages, index))
+            held.insert(picture);
+    }
+    // Packs the page's pictures that are not held into atlases of their own.
+    void load(const std::vector<PageProperties*>& pages, int index) {
+        std::vector<std::string> pictures;
+        std::vector<engine::TextureAtlas::Extent> sizes;
+        for (const std::string& picture : picturesOf(pages, index)) {
+            if (m_textureOf.count(picture)) continue;
+            const BookFileProbe::PictureFacts* facts = m_page.probe.pictureFacts(picture);
+            if (!facts) continue;
+            pictures.push_back(picture);
+            sizes.push_back({facts->width, facts->height});
+        }
+        const engine::TextureAtlas::Layout layout = engine::TextureAtlas::plan(sizes);
+        for (size_t i = 0; i < pictures.size(); ++i)
+            m_textureOf[pictures[i]] =
+                layout.slots[i].atlas < 0
+                    ? pictures[i]
+                    : "page " + std::to_string(index) + " atlas " + std::to_string(layout.slots[i].atlas);
+    }
+
+    // The pictures a built page's sprites load for themselves (a puzzle's, say) that are not held
+    // yet: each a texture of its own.
+    void loadOwn(const std::vector<PageProperties*>& pages, int index) {
+        for (const auto& element : pages[size_t(index)]->objects) {
+            if (!element || (element->type != NodeTypeImage && element->type != NodeTypeAnimatedSprite) ||
+                !element->filePath.get() || !*element->filePath.get())
+                continue;
+            const std::string picture = m_page.files.fullPath(element->filePath.get());
+            if (m_page.probe.pictureFacts(picture)) m_textureOf.emplace(picture, picture);
+        }
+    }
+
+    const PageCheck& m_page;
+    // The pictures held, and their textures.
+    std::map<std::string, std::string> m_textureOf;
+};
+
+// Where an element's picture lies; one whose place is not known may overlap anything.
+engine::ReorderWindow::Bounds boundsOf(const PageLayout::Element& e) {
+    if (!e.placed) {
+        constexpr float kFar = std::numeric_limits<float>::infinity();
+        return {-kFar, -kFar, kFar, kFar};
+    }
+    return {e.bounds.origin.x, e.bounds.origin.y, e.bounds.origin.x + e.bounds.size.width,
+            e.bounds.origin.y + e.bounds.size.height};
+}
+
 } // namespace
 
 PageBudget::Figures PageBudget::measure(const PageCheck& page) {
@@ -131,11 +234,13 @@ PageBudget::Figures PageBudget::measure(const PageCheck& page) {
             break;
         }
     }
-    figures.drawCalls = drawCalls(page);
+    const std::vector<Quad> quads = drawingOrder(page);
+    figures.drawCalls = drawCalls(quads, true);
+    figures.drawCallsWithoutAtlases = drawCalls(quads, false);
     return figures;
 }
 
-int PageBudget::drawCalls(const PageCheck& page) {
+std::vector<PageBudget::Quad> PageBudget::drawingOrder(const PageCheck& page) {
     const auto& elements = page.layout.elements();
     // Which elements each element (or, at -1 - L, layer L) holds as drawn children.
     std::map<int, std::vector<Drawn>> children;
@@ -156,20 +261,25 @@ int PageBudget::drawCalls(const PageCheck& page) {
     for (auto& [holder, list] : children)
         std::stable_sort(list.begin(), list.end(), [](const Drawn& a, const Drawn& b) { return a.z < b.z; });
 
-    std::vector<std::string> textures{"the page's ground"};
+    const PageAtlases atlases(page);
+    // The page's white ground is drawn as triangles, which no quad moves across.
+    std::vector<Quad> quads{{"the page's ground", "the page's ground", {}, true}};
     auto draw = [&](int index) {
         const PageLayout::Element& e = elements[size_t(index)];
+        const engine::ReorderWindow::Bounds bounds = boundsOf(e);
         switch (e.kind) {
         case PageLayout::Kind::Text:
-            textures.push_back("text " + std::to_string(index));
+            quads.push_back(Quad::own("text " + std::to_string(index), bounds));
             break;
         case PageLayout::Kind::Canvas:
-            textures.push_back("canvas ground " + std::to_string(index));
-            textures.push_back("canvas " + std::to_string(index));
+            quads.push_back(Quad::own("canvas ground " + std::to_string(index), bounds));
+            quads.push_back(Quad::own("canvas " + std::to_string(index), bounds));
             break;
-        default:
-            textures.push_back(page.files.fullPath(e.record->filePath.get()));
+        default: {
+            const std::string picture = page.files.fullPath(e.record->filePath.get());
+            quads.push_back({picture, atlases.textureOf(picture), bounds, false});
             break;
+        }
         }
     };
     auto visit = [&](auto&& self, int index) -> void {
@@ -189,10 +299,26 @@ int PageBudget::drawCalls(const PageCheck& page) {
         for (const Drawn& d : found->second)
             visit(visit, d.index);
     }
-    int calls = 0;
-    for (size_t i = 0; i < textures.size(); ++i)
-        if (i == 0 || textures[i] != textures[i - 1]) ++calls;
-    return calls;
+    return quads;
+}
+
+int PageBudget::drawCalls(const std::vector<Quad>& quads, bool atlases) {
+    // The textures of the runs so far, played through the renderer's own reordering.
+    std::vector<const std::string*> runs;
+    engine::ReorderWindow window(engine::Renderer::kDefaultReorderWindow);
+    for (const Quad& quad : quads) {
+        const std::string& texture = atlases ? quad.atlasTexture : quad.texture;
+        if (quad.barrier) {
+            if (runs.empty() || *runs.back() != texture) runs.push_back(&texture);
+            window.clear();
+            continue;
+        }
+        const engine::ReorderWindow::Placement placement =
+            window.place(quad.bounds, runs.size(), [&](size_t run) { return *runs[run] == texture; });
+        if (placement.kind == engine::ReorderWindow::Placement::Kind::New) runs.push_back(&texture);
+        window.record(placement, quad.bounds);
+    }
+    return int(runs.size());
 }
 
 PageBudget::Figures PageBudget::check(PageCheck& page) {
@@ -220,11 +346,14 @@ PageBudget::Figures PageBudget::check(PageCheck& page) {
                 std::to_string(limits.maxSprites) + " a page may have (--max-sprites)",
             "draw the elements that never move or answer a touch into their background picture, or spread "
             "them over more pages");
-    if (figures.drawCalls > limits.maxDrawCalls)
+    // Held against the phone that cannot pack pictures into atlases: what passes there passes on
+    // every phone.
+    if (figures.drawCallsWithoutAtlases > limits.maxDrawCalls)
         page.report(
             page.atPage("budget"),
-            "its first frame takes about " + std::to_string(figures.drawCalls) +
-                " draw calls, more than the " + std::to_string(limits.maxDrawCalls) +
+            "its first frame takes about " + std::to_string(figures.drawCallsWithoutAtlases) +
+                " draw calls where its pictures cannot share atlases (" + std::to_string(figures.drawCalls) +
+                " where they can), more than the " + std::to_string(limits.maxDrawCalls) +
                 " a page may take (--max-draw-calls)",
             "give elements that show the same picture neighbouring depths (z) so that they draw together, "
             "or draw elements that never move into their background picture");
@@ -235,7 +364,10 @@ std::string PageBudget::Figures::text() const {
     return "page " + std::to_string(page) + " budget: textures " + megabytes(textureBytes) + " (" +
            counted(pictures, "picture", "pictures") + ", " + counted(texts, "text", "texts") +
            (canvases ? ", " + counted(canvases, "canvas", "canvases") : "") + "), " +
-           counted(sprites, "sprite", "sprites") + ", " + counted(drawCalls, "draw call", "draw calls");
+           counted(sprites, "sprite", "sprites") + ", " + counted(drawCalls, "draw call", "draw calls") +
+           (drawCallsWithoutAtlases != drawCalls
+                ? " (" + std::to_string(drawCallsWithoutAtlases) + " without atlases)"
+                : std::string());
 }
 
 std::string PageBudget::Figures::json() const {
@@ -250,6 +382,7 @@ std::string PageBudget::Figures::json() const {
     out.member("canvases", canvases);
     out.member("sprites", sprites);
     out.member("drawCalls", drawCalls);
+    out.member("drawCallsWithoutAtlases", drawCallsWithoutAtlases);
     out.endObject();
     out.endObject();
     return out.str();

@@ -162,6 +162,39 @@ TEST(TextureAtlasPacking, PicturesLieInsideTheirAtlasFramedAndApart) {
     }
 }
 
+// The plan is the packing where atlases can be made, whatever this GL allows: the book checker
+// plans a page's atlases with it, without a GL.
+TEST(TextureAtlasPacking, ThePlanIsThePackingWhereAtlasesCanBeMade) {
+    const std::vector<Extent> pictures = {{70, 74}, {1024, 768}, {200, 120}, {120, 90}, {600, 600}};
+    const TextureAtlas::Layout packed = TextureAtlas::pack(pictures);
+    for (const bool npot : {true, false}) {
+        for (const bool enabled : {true, false}) {
+            SCOPED_TRACE(std::string(npot ? "any size" : "power-of-two sides") +
+                         (enabled ? ", on" : ", off"));
+            Texture2D::setNPOTSupported(npot);
+            TextureAtlas::setEnabled(enabled);
+            const TextureAtlas::Layout plan = TextureAtlas::plan(pictures);
+            const TextureAtlas::Layout here = TextureAtlas::pack(pictures);
+            Texture2D::setNPOTSupported(true);
+            TextureAtlas::setEnabled(true);
+            ASSERT_EQ(plan.slots.size(), pictures.size());
+            ASSERT_EQ(plan.atlases.size(), packed.atlases.size());
+            for (size_t i = 0; i < pictures.size(); ++i) {
+                EXPECT_EQ(plan.slots[i].atlas, packed.slots[i].atlas) << "picture " << i;
+                EXPECT_EQ(plan.slots[i].x, packed.slots[i].x) << "picture " << i;
+                EXPECT_EQ(plan.slots[i].y, packed.slots[i].y) << "picture " << i;
+                // Where atlases cannot be made here, every picture keeps a texture of its own.
+                if (!npot || !enabled) {
+                    EXPECT_EQ(here.slots[i].atlas, -1) << "picture " << i;
+                }
+            }
+            if (!npot || !enabled) {
+                EXPECT_TRUE(here.atlases.empty());
+            }
+        }
+    }
+}
+
 TEST_F(TextureAtlasTest, APictureDrawsFromItsAtlasAsFromATextureOfItsOwn) {
     auto [own, region, neighbours] = subject(57, 43, 1);
     ASSERT_TRUE(region);
