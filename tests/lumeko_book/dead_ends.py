@@ -164,8 +164,9 @@ wait 0.5
 drag 800 550 950 550 0.05
 wait 1
 """
-# Page 0: the lamp tapped four times (states 1, 2, 1, 2...), never reaching state 3.
-PAGE_ZERO_SCRIPT = "".join("wait 0.6\ntap 200 300\n" for _ in range(4)) + "wait 1.5\n"
+# Page 0: the lamp tapped four times (states 1, 2, 1, 2...), never reaching state 3; then the
+# puzzle with nowhere to spread its pieces.
+PAGE_ZERO_SCRIPT = "".join("wait 0.6\ntap 200 300\n" for _ in range(4)) + "wait 1.5\ntap 700 300\nwait 0.5\n"
 
 
 def play(player, book, script, tmp):
@@ -189,6 +190,10 @@ def check_against_player(player, fixture):
         check(states and 3 not in states, f"player: element 10 went through states {states}")
         check((7, False) in offered(trace, 11) and (7, True) not in offered(trace, 11),
               f"player: element 11 offered {offered(trace, 11)}")
+        refused = [e for e in trace if e.get("ev") == "log" and
+                   "the puzzle of object 12 does not start" in e.get("message", "")]
+        check((30, True) in offered(trace, 12) and refused, f"player: the puzzle was offered {offered(trace, 12)}, "
+              f"refused {refused}")
 
         swapped = os.path.join(tmp, "swapped")
         shutil.copytree(fixture, swapped)
