@@ -211,6 +211,13 @@ RefPtr<Texture2D> TextureAtlas::addPicture(Texture2D* atlas, const Slot& slot, I
     return region;
 }
 
+bool TextureAtlas::isMostlyEmpty(Extent atlas, const std::vector<Extent>& pictures, double minLiveShare) {
+    int64_t live = 0;
+    for (const Extent& picture : pictures)
+        live += int64_t(picture.width + 2 * kFrame) * (picture.height + 2 * kFrame);
+    return double(live) < minLiveShare * double(int64_t(atlas.width) * atlas.height);
+}
+
 size_t TextureAtlas::compact(const std::vector<Texture2D*>& regions, double minLiveShare) {
     std::map<Texture2D*, std::vector<Texture2D*>> byAtlas;
     for (Texture2D* region : regions)
@@ -218,15 +225,12 @@ size_t TextureAtlas::compact(const std::vector<Texture2D*>& regions, double minL
     std::vector<Texture2D*> moving;
     std::vector<Extent> sizes;
     for (const auto& [atlas, pictures] : byAtlas) {
-        int64_t live = 0;
+        std::vector<Extent> shown;
         for (Texture2D* picture : pictures)
-            live += int64_t(picture->getPixelsWide() + 2 * kFrame) * (picture->getPixelsHigh() + 2 * kFrame);
-        const int64_t area = int64_t(atlas->getPixelsWide()) * atlas->getPixelsHigh();
-        if (double(live) >= minLiveShare * double(area)) continue;
-        for (Texture2D* picture : pictures) {
-            moving.push_back(picture);
-            sizes.push_back({picture->getPixelsWide(), picture->getPixelsHigh()});
-        }
+            shown.push_back({picture->getPixelsWide(), picture->getPixelsHigh()});
+        if (!isMostlyEmpty({atlas->getPixelsWide(), atlas->getPixelsHigh()}, shown, minLiveShare)) continue;
+        moving.insert(moving.end(), pictures.begin(), pictures.end());
+        sizes.insert(sizes.end(), shown.begin(), shown.end());
     }
     if (moving.empty()) return 0;
     const Layout layout = pack(sizes);

@@ -67,6 +67,10 @@ class TextureAtlas {
     // see nothing change). Returns how many moved.
     static size_t compact(const std::vector<Texture2D*>& regions, double minLiveShare = kMinLiveShare);
     static constexpr double kMinLiveShare = 0.75;
+    // Whether an atlas of this size that still shows pictures of these sizes is left mostly empty,
+    // so that compact() moves them (a function of the sizes alone, for the book checker too).
+    static bool isMostlyEmpty(Extent atlas, const std::vector<Extent>& pictures,
+                              double minLiveShare = kMinLiveShare);
 };
 
 } // namespace engine

@@ -105,14 +105,7 @@ TEST_P(BudgetDrawCalls, TheEstimateOfEveryPageIsWhatTheRendererCounts) {
         // The first frame puts the new scene on stage; the second is the page as it stands.
         drawCalls();
         const int measured = drawCalls();
-        if (GetParam().atlases) {
-            // The player packs the pictures of atlases left mostly empty together again as it goes,
-            // which the estimate leaves apart: it may count one call more, never fewer.
-            EXPECT_GE(estimated[number], measured) << "page " << number;
-            EXPECT_LE(estimated[number], measured + 1) << "page " << number;
-        } else {
-            EXPECT_EQ(estimated[number], measured) << "page " << number;
-        }
+        EXPECT_EQ(estimated[number], measured) << "page " << number;
         const PageBudget::Figures& figures = checker.budgets()[size_t(number)];
         batched = batched || figures.sprites >= figures.drawCallsWithoutAtlases;
     }

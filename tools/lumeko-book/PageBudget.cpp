@@ -101,9 +101,9 @@ struct Drawn {
 // as the player chooses them, at the sizes their files give) are packed into atlases of their own
 // when they are loaded, all but those already held; while a page is shown, the pictures of the
 // pages a turn can reach from it are loaded ahead, and only the pictures of those pages, of the
-// page itself and of the one before it are held. Each picture's texture: an atlas or its own.
-// (The player may also pack the pictures of atlases left mostly empty together again; that moves
-// no picture of one atlas away from the others.)
+// page itself and of the one before it are held, and when some are let go, the pictures of atlases
+// left mostly empty are packed together into new ones. Each picture's texture: an atlas or its
+// own.
 class PageAtlases {
   public:
     explicit PageAtlases(const PageCheck& page) : m_page(page) {
@@ -112,7 +112,8 @@ class PageAtlases {
             pages.push_back(record.get());
         load(pages, 0);
         loadOwn(pages, 0);
-        for (int shown = 0; shown < page.page && shown + 1 < int(pages.size()); ++shown) {
+        // The page is measured as it stands, once the player has chosen the pages ahead of it.
+        for (int shown = 0; shown <= page.page && shown < int(pages.size()); ++shown) {
             std::vector<int> ahead = PagePictures::reachableFrom(pages, shown);
             if (ahead.size() > PagePictures::kMaxPagesAhead) ahead.resize(PagePictures::kMaxPagesAhead);
             std::set<std::string> held;
@@ -120,10 +121,16 @@ class PageAtlases {
                 if (kept >= 0) hold(pages, kept, held);
             for (int next : ahead)
                 hold(pages, next, held);
-            for (auto it = m_textureOf.begin(); it != m_textureOf.end();)
-                it = held.count(it->first) ? std::next(it) : m_textureOf.erase(it);
+            size_t dropped = 0;
+            for (auto it = m_textureOf.begin(); it != m_textureOf.end();) {
+                const bool keep = held.count(it->first) != 0;
+                dropped += keep ? 0 : 1;
+                it = keep ? std::next(it) : m_textureOf.erase(it);
+            }
+            if (dropped > 0) compact();
             for (int next : ahead)
                 load(pages, next);
+            if (shown == page.page || shown + 1 == int(pages.size())) break;
             // The turn to the next page loads whatever of it is not held yet.
             load(pages, shown + 1);
             loadOwn(pages, shown + 1);
@@ -149,20 +156,39 @@ class PageAtlases {
     // Packs the page's pictures that are not held into atlases of their own.
     void load(const std::vector<PageProperties*>& pages, int index) {
         std::vector<std::string> pictures;
-        std::vector<engine::TextureAtlas::Extent> sizes;
-        for (const std::string& picture : picturesOf(pages, index)) {
-            if (m_textureOf.count(picture)) continue;
-            const BookFileProbe::PictureFacts* facts = m_page.probe.pictureFacts(picture);
-            if (!facts) continue;
-            pictures.push_back(picture);
-            sizes.push_back({facts->width, facts->height});
-        }
-        const engine::TextureAtlas::Layout layout = engine::TextureAtlas::plan(sizes);
+        for (const std::string& picture : picturesOf(pages, index))
+            if (!m_textureOf.count(picture) && m_page.probe.pictureFacts(picture))
+                pictures.push_back(picture);
+        pack(pictures);
+    }
+    // The pictures of atlases their other pictures have left mostly empty move into new ones.
+    void compact() {
+        std::map<std::string, std::vector<std::string>> byAtlas;
+        for (const auto& [picture, texture] : m_textureOf)
+            if (m_atlasSizes.count(texture)) byAtlas[texture].push_back(picture);
+        std::vector<std::string> moving;
+        for (const auto& [atlas, pictures] : byAtlas)
+            if (engine::TextureAtlas::isMostlyEmpty(m_atlasSizes[atlas], sizesOf(pictures)))
+                moving.insert(moving.end(), pictures.begin(), pictures.end());
+        pack(moving);
+    }
+    void pack(const std::vector<std::string>& pictures) {
+        if (pictures.empty()) return;
+        const engine::TextureAtlas::Layout layout = engine::TextureAtlas::plan(sizesOf(pictures));
+        const std::string packing = "packing " + std::to_string(m_packings++) + ", atlas ";
+        for (size_t i = 0; i < layout.atlases.size(); ++i)
+            m_atlasSizes[packing + std::to_string(i)] = layout.atlases[i];
         for (size_t i = 0; i < pictures.size(); ++i)
             m_textureOf[pictures[i]] =
-                layout.slots[i].atlas < 0
-                    ? pictures[i]
-                    : "page " + std::to_string(index) + " atlas " + std::to_string(layout.slots[i].atlas);
+                layout.slots[i].atlas < 0 ? pictures[i] : packing + std::to_string(layout.slots[i].atlas);
+    }
+    std::vector<engine::TextureAtlas::Extent> sizesOf(const std::vector<std::string>& pictures) const {
+        std::vector<engine::TextureAtlas::Extent> sizes;
+        for (const std::string& picture : pictures) {
+            const BookFileProbe::PictureFacts* facts = m_page.probe.pictureFacts(picture);
+            sizes.push_back({facts ? facts->width : 0, facts ? facts->height : 0});
+        }
+        return sizes;
     }
 
     // The pictures a built page's sprites load for themselves (a puzzle's, say) that are not held
@@ -180,6 +206,9 @@ class PageAtlases {
     const PageCheck& m_page;
     // The pictures held, and their textures.
     std::map<std::string, std::string> m_textureOf;
+    // The sizes of the atlases made, and how many packings made them.
+    std::map<std::string, engine::TextureAtlas::Extent> m_atlasSizes;
+    int m_packings = 0;
 };
 
 // Where an element's picture lies; one whose place is not known may overlap anything.

@@ -19,9 +19,10 @@ struct PageCheck;
 //   a quad, and consecutive quads of one texture draw in one call; a quad that breaks the run joins
 //   an earlier run of its texture among the renderer's latest quads when it overlaps none of the
 //   quads it would go in front of (the renderer's own ReorderWindow decides). Counted twice: with
-//   the page's small pictures packed into atlases as the player packs them where the GL takes
-//   textures of any size (TextureAtlas::plan), and with every picture a texture of its own, as on
-//   a phone whose textures must have power-of-two sides, which is what the limit is held against.
+//   the small pictures in the atlases the player has packed them into (TextureAtlas's own
+//   planning) by the time the page stands, the book read from its first page forward, where the
+//   GL takes textures of any size; and with every picture a texture of its own, as on a phone
+//   whose textures must have power-of-two sides, which is what the limit is held against.
 //   Every text label is a texture of its own, a canvas draws its two layers; sensors draw nothing,
 //   and the host draws a video outside the page.
 class PageBudget {
