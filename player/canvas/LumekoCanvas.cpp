@@ -7,8 +7,10 @@
 #include "jni/bridge/HostBridge.h"
 #include "player/document/PropertyTypes.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -21,6 +23,15 @@ constexpr int kMostNamesTried = 100000;
 
 void logLine(const std::string& message) {
     printDebugLogJNI(kTag, message.c_str());
+}
+
+// Creates the file only if no file of that name is there: 0 when made, else the errno (EEXIST when
+// the name is taken).
+int reserveFile(const std::string& path) {
+    std::FILE* file = std::fopen(path.c_str(), "wx");
+    if (!file) return errno;
+    std::fclose(file);
+    return 0;
 }
 
 // Layers hold premultiplied colours, as everything drawn into them leaves.
@@ -339,7 +350,9 @@ std::string LumekoCanvas::saveToPhotoLibrary() {
         logLine("no picture saved: the host cannot count the files in " + folder);
         return "";
     }
-    // A picture deleted from the folder makes the count name one that is still there.
+    // A picture deleted from the folder makes the count name one that is still there, and another
+    // player saving into the same folder at the same moment may take the same count: a name is ours
+    // only once we have created its file, so nobody's picture is replaced.
     std::error_code ec;
     std::string name;
     for (int tried = 0;; ++tried, ++number) {
@@ -350,19 +363,28 @@ std::string LumekoCanvas::saveToPhotoLibrary() {
         char text[32];
         std::snprintf(text, sizeof text, "%s_%d", "image", number);
         name = text;
-        if (!fs::exists(fs::path(folder) / (name + ".png"), ec)) break;
+        const int failed = reserveFile(folder + "/" + name + ".png");
+        if (failed == 0) break;
+        if (failed != EEXIST) {
+            logLine("no picture saved: cannot create " + folder + "/" + name +
+                    ".png: " + std::strerror(failed));
+            return "";
+        }
     }
     const std::string path = folder + "/" + name + ".png";
-    // Hidden and never a picture name, so a write cut short leaves no image_N behind.
+    // Hidden and never a picture name, so a write cut short leaves no image_N behind; it takes the
+    // reserved name, so no other saver writes the same partial file.
     const std::string partial = folder + "/." + name + ".partial.png";
     if (!saveToPath(partial)) {
         fs::remove(partial, ec);
+        fs::remove(path, ec);
         return "";
     }
     fs::rename(partial, path, ec);
     if (ec) {
         logLine("the canvas picture could not be put in place as " + path + ": " + ec.message());
         fs::remove(partial, ec);
+        fs::remove(path, ec);
         return "";
     }
     saveToGalleryJNI(path.c_str(), name.c_str());
