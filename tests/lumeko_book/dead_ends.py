@@ -246,6 +246,7 @@ def act(kind, trigger, extra=""):
 
 
 TAP_JUMP = act("jump", 30, 'height="40"')
+PUZZLE_ON_2 = act("puzzle", 30, 'column="2" row="2" pieceSpreadId="2" spreadMatColumn="2" spreadMatRow="2"')
 
 # Each case: a name, the page's elements (layers are lists), the lines expected (only the page's
 # rules say anything of these pages) and, where they are not the usual, the book's attributes.
@@ -386,6 +387,12 @@ CASES = [
      ["page 0, element 1: lies wholly outside the page: it covers x 850 to 950 and y 250 to 350 (from the page's "
       "top-left corner, y downward) of a page 768 x 1024 points, and no action moves it, so it is never seen; fix: "
       "place its centre (x, y) on the page, or remove it"], 'version="2.0"'),
+    ("a puzzle spread over an image", [[element(1, actions=PUZZLE_ON_2), element(2, x=200)]], []),
+    ("a puzzle spread over a sensor", [[element(1, actions=PUZZLE_ON_2),
+                                        '<object id="2" type="sensor" x="200" y="300" originWidth="100" originHeight="100"/>']],
+     ["page 0, element 1, action 1 (puzzle): its puzzle spreads the pieces over element 2 (pieceSpreadId), and "
+      "element 2 is a sensor, which has no picture to cut the slots from, so the puzzle never starts; fix: give "
+      "pieceSpreadId the tag of the image of the page whose picture holds the slots"]),
     ("a child turned onto the page with its parent", [[element(1, x=512, extra='rotate="90"'),
                                                        element(2, x=250, y=50, extra='parentId="1"')]], []),
 ]
