@@ -1,6 +1,9 @@
 // Reading a large book.xml (about 5 MB, 200 pages) into the record tree, side by side with the XML
 // parser's own parse of the same bytes, which is the lower bound of any reader built on it.
 
+#include "SideBySide.h"
+#include "Smoke.h"
+
 #include "engine/base/Log.h"
 #include "engine/base/RefPtr.h"
 #include "player/document/BookParser.h"
@@ -8,7 +11,9 @@
 #include <benchmark/benchmark.h>
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <chrono>
+#include <malloc.h>
 #include <memory>
 #include <string>
 
@@ -81,13 +86,23 @@ double secondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+void parseOnly(const std::string& xml) {
+    pugi::xml_document document;
+    benchmark::DoNotOptimize(document.load_buffer(xml.data(), xml.size()));
+}
+
+void readBook(const std::string& xml) {
+    engine::RefPtr<BookParser> parser = engine::makeRef<BookParser>();
+    parser->parseXMLFileWithPropertiesData(reinterpret_cast<const unsigned char*>(xml.data()), xml.size());
+    std::unique_ptr<BookProperties> tree = parser->takeBookProperties();
+    benchmark::DoNotOptimize(tree.get());
+}
+
 void BM_XmlParserOnly(benchmark::State& state) {
     const std::string& xml = book();
     const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) {
-        pugi::xml_document document;
-        benchmark::DoNotOptimize(document.load_buffer(xml.data(), xml.size()));
-    }
+    for (auto _ : state)
+        parseOnly(xml);
     if (state.iterations()) g_lowerBoundSeconds = secondsSince(start) / double(state.iterations());
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * xml.size()));
 }
@@ -95,13 +110,8 @@ void BM_XmlParserOnly(benchmark::State& state) {
 void BM_BookParser(benchmark::State& state) {
     const std::string& xml = book();
     const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) {
-        engine::RefPtr<BookParser> parser = engine::makeRef<BookParser>();
-        parser->parseXMLFileWithPropertiesData(reinterpret_cast<const unsigned char*>(xml.data()),
-                                               xml.size());
-        std::unique_ptr<BookProperties> tree = parser->takeBookProperties();
-        benchmark::DoNotOptimize(tree.get());
-    }
+    for (auto _ : state)
+        readBook(xml);
     const double seconds = state.iterations() ? secondsSince(start) / double(state.iterations()) : 0;
     if (g_lowerBoundSeconds > 0) state.counters["ratio_to_lower_bound"] = seconds / g_lowerBoundSeconds;
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * xml.size()));
@@ -109,10 +119,58 @@ void BM_BookParser(benchmark::State& state) {
     state.counters["MB"] = static_cast<double>(xml.size()) / (1024.0 * 1024.0);
 }
 
+// The reader and the parser alone in turns, one of each per round and each first every other round,
+// so that the load of a shared machine falls on both alike. Reports the medians, their ratio and
+// the range of each.
+//
+// What the heap holds decides much of either time: the parser alone gives all its memory back to
+// the system when its tree is freed and takes it again page by page on the next parse, which
+// costs more than the parse itself. Each round is therefore timed in one heap state for both: cold
+// (free memory handed back to the system before each run, as in a player that has just started)
+// or warm (the heap keeps what it was given, so only the work of each is timed).
+void readSideBySide(benchmark::State& state, bool cold) {
+    const std::string& xml = book();
+    SideBySide times;
+    const int rounds = Smoke::rounds(40);
+    auto timed = [&](auto&& f) {
+        if (cold) malloc_trim(0);
+        return SideBySide::seconds(f);
+    };
+    for (auto _ : state) {
+        for (int round = 0; round < rounds; ++round) {
+            if (round % 2) times.addLowerBound(timed([&] { parseOnly(xml); }));
+            times.addMeasured(timed([&] { readBook(xml); }));
+            if (round % 2 == 0) times.addLowerBound(timed([&] { parseOnly(xml); }));
+        }
+    }
+    times.report(state, "reader");
+    auto range = [&](const std::vector<double>& v, const std::string& name) {
+        const auto [low, high] = std::minmax_element(v.begin(), v.end());
+        state.counters[name + "_min_ms"] = *low * 1000;
+        state.counters[name + "_max_ms"] = *high * 1000;
+    };
+    range(times.measured(), "reader");
+    range(times.lowerBound(), "lower_bound");
+    state.counters["MB"] = static_cast<double>(xml.size()) / (1024.0 * 1024.0);
+}
+
+void BM_BookParserSideBySideCold(benchmark::State& state) {
+    readSideBySide(state, true);
+}
+
+// Runs last: the heap keeps all it is given from here on (glibc's documented tunables).
+void BM_BookParserSideBySideWarm(benchmark::State& state) {
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    mallopt(M_MMAP_THRESHOLD, 1 << 30);
+    readSideBySide(state, false);
+}
+
 } // namespace
 
 // The lower bound runs first: the reader's ratio is measured against it.
 BENCHMARK(BM_XmlParserOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BookParser)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BookParserSideBySideCold)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_BookParserSideBySideWarm)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 BENCHMARK_MAIN();
