@@ -1,22 +1,20 @@
 #include "player/document/AttributeMap.h"
 
 #include <algorithm>
-#include <climits>
-#include <cstdint>
 #include <cstring>
 
 void AttributeMap::add(const char* name, const char* value) {
     if (!name) return;
-    // Names longer than any attribute an author writes still hash and compare correctly; only the
-    // stored length saturates.
-    // Hashed and measured in one pass (the same hash as AttributeKey::hashOf).
-    uint32_t hash = 2166136261u;
-    size_t length = 0;
-    for (; name[length]; ++length)
-        hash = (hash ^ static_cast<unsigned char>(name[length])) * 16777619u;
-    m_entries.push_back(
-        {hash, static_cast<uint32_t>(std::min<size_t>(length, UINT32_MAX)), name, value ? value : ""});
-    m_indexed = false;
+    if (!value) value = "";
+    const int id = KnownAttributes::find(name);
+    if (id == KnownAttributes::kUnknown) {
+        m_others.push_back({name, value});
+        return;
+    }
+    const char*& slot = m_known[static_cast<size_t>(id)];
+    if (slot) return; // the first value given stays
+    slot = value;
+    m_set.push_back(static_cast<uint16_t>(id));
 }
 
 void AttributeMap::addCopy(std::string_view name, std::string_view value) {
@@ -26,61 +24,39 @@ void AttributeMap::addCopy(std::string_view name, std::string_view value) {
 }
 
 void AttributeMap::clear() {
-    m_entries.clear();
+    for (uint16_t id : m_set)
+        m_known[id] = nullptr;
+    m_set.clear();
+    m_others.clear();
     m_copies.clear();
-    m_index.clear();
-    m_distinct = 0;
-    m_indexed = true;
-}
-
-void AttributeMap::indexIfNeeded() const {
-    if (m_indexed) return;
-    size_t slots = 16;
-    while (slots < m_entries.size() * 2)
-        slots *= 2;
-    m_index.assign(slots, -1);
-    m_distinct = 0;
-    const size_t mask = slots - 1;
-    for (size_t i = 0; i < m_entries.size(); ++i) {
-        const Entry& e = m_entries[i];
-        for (size_t slot = e.hash & mask;; slot = (slot + 1) & mask) {
-            const int32_t at = m_index[slot];
-            if (at < 0) {
-                m_index[slot] = static_cast<int32_t>(i);
-                ++m_distinct;
-                break;
-            }
-            const Entry& other = m_entries[static_cast<size_t>(at)];
-            // The same name again: the first value given stays.
-            if (other.hash == e.hash && other.length == e.length && std::strcmp(other.name, e.name) == 0)
-                break;
-        }
-    }
-    m_indexed = true;
 }
 
 const char* AttributeMap::find(const char* name) const {
     if (!name) return nullptr;
-    const size_t length = std::strlen(name);
-    if (length > UINT32_MAX) return nullptr;
-    indexIfNeeded();
-    return findIndexed(name, AttributeKey::hashOf(name), static_cast<uint32_t>(length));
-}
-
-size_t AttributeMap::size() const {
-    indexIfNeeded();
-    return m_distinct;
-}
-
-std::vector<const AttributeMap::Entry*> AttributeMap::byName() const {
-    indexIfNeeded();
-    std::vector<const Entry*> entries;
-    entries.reserve(m_distinct);
-    for (int32_t at : m_index) {
-        if (at >= 0) entries.push_back(&m_entries[static_cast<size_t>(at)]);
+    const int id = KnownAttributes::find(name);
+    if (id != KnownAttributes::kUnknown) return m_known[static_cast<size_t>(id)];
+    for (const Entry& e : m_others) {
+        if (std::strcmp(e.name, name) == 0) return e.value;
     }
-    std::sort(entries.begin(), entries.end(),
-              [](const Entry* a, const Entry* b) { return std::strcmp(a->name, b->name) < 0; });
+    return nullptr;
+}
+
+std::vector<AttributeMap::Entry> AttributeMap::byName() const {
+    std::vector<Entry> entries(m_others);
+    // Stable: of a name given more than once, the first value given comes first and is kept.
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const Entry& a, const Entry& b) { return std::strcmp(a.name, b.name) < 0; });
+    entries.erase(
+        std::unique(entries.begin(), entries.end(),
+                    [](const Entry& a, const Entry& b) { return std::strcmp(a.name, b.name) == 0; }),
+        entries.end());
+    // Known names are numbered in name order (their texts end in a zero, as literals do).
+    std::vector<uint16_t> ids(m_set);
+    std::sort(ids.begin(), ids.end());
+    for (uint16_t id : ids)
+        entries.push_back({KnownAttributes::name(id).data(), m_known[id]});
+    std::inplace_merge(entries.begin(), entries.end() - long(ids.size()), entries.end(),
+                       [](const Entry& a, const Entry& b) { return std::strcmp(a.name, b.name) < 0; });
     return entries;
 }
 

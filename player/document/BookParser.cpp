@@ -479,17 +479,19 @@ NodeProperties* BookParser::nodePropertiesWithAttributes(const AttributeMap* map
 PhysicsWorldBoundaryProperties*
 BookParser::physicsWorldBoundaryPropertiesWithAttributes(const AttributeMap* map) {
     auto* boundary = new PhysicsWorldBoundaryProperties(LumekoPhysicsWorldBoundaryPolygon);
-    boundary->type = PhysicsWorldBoundaryProperties::pwbTypeFromString(valueForKey("type", map));
-    boundary->friction = documentNumber(valueForKey("friction", map));
-    boundary->restitution = documentNumber(valueForKey("restitution", map));
-    boundary->radius = documentNumber(valueForKey("radius", map));
+    boundary->type =
+        PhysicsWorldBoundaryProperties::pwbTypeFromString(valueForKey(AttributeKey("type"), map));
+    boundary->friction = documentNumber(valueForKey(AttributeKey("friction"), map));
+    boundary->restitution = documentNumber(valueForKey(AttributeKey("restitution"), map));
+    boundary->radius = documentNumber(valueForKey(AttributeKey("radius"), map));
     return boundary;
 }
 
 PhysicsWorldBoundaryPointProperties*
 BookParser::physicsWorldBoundaryPointPropertiesWithAttributes(const AttributeMap* map) {
     return new PhysicsWorldBoundaryPointProperties(
-        engine::Point(documentNumber(valueForKey("x", map)), documentNumber(valueForKey("y", map))));
+        engine::Point(documentNumber(valueForKey(AttributeKey("x"), map)),
+                      documentNumber(valueForKey(AttributeKey("y"), map))));
 }
 
 VariableProperties* BookParser::variablePropertiesWithAttributes(const AttributeMap* /*map*/) {

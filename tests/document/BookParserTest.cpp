@@ -314,6 +314,40 @@ TEST(AttributeMapTest, FirstValueWinsAndLookupIsExact) {
     EXPECT_EQ(names, "abc");
 }
 
+// Names the builders read and names they do not are kept alike: the first value of each name
+// wins, letter case counts, and clearing forgets both kinds.
+TEST(AttributeMapTest, KnownAndOtherNamesTogether) {
+    AttributeMap map;
+    map.add("type", "move");
+    map.add("Type", "jump");
+    map.add("flavour", "vanilla");
+    map.add("x", nullptr);
+    map.add("type", "late");
+    map.add("flavour", "late");
+    map.add("", "nameless");
+    map.add(nullptr, "ignored");
+    EXPECT_STREQ(map.find(AttributeKey("type")), "move");
+    EXPECT_STREQ(map.find("type"), "move");
+    EXPECT_STREQ(map.find("Type"), "jump");
+    EXPECT_STREQ(map.find("flavour"), "vanilla");
+    EXPECT_STREQ(map.find(AttributeKey("x")), "");
+    EXPECT_STREQ(map.find(""), "nameless");
+    EXPECT_EQ(map.find(AttributeKey("y")), nullptr);
+    EXPECT_EQ(map.find("typ"), nullptr);
+    EXPECT_EQ(map.size(), 5u);
+    std::string listed;
+    map.forEach([&](const char* n, const char* v) { listed += std::string(n) + "=" + v + ";"; });
+    EXPECT_EQ(listed, "=nameless;Type=jump;flavour=vanilla;type=move;x=;");
+
+    map.clear();
+    EXPECT_TRUE(map.empty());
+    EXPECT_EQ(map.find(AttributeKey("type")), nullptr);
+    EXPECT_EQ(map.find("flavour"), nullptr);
+    map.add("type", "again");
+    EXPECT_STREQ(valueForKey(AttributeKey("type"), &map), "again");
+    EXPECT_EQ(map.size(), 1u);
+}
+
 TEST(AttributeMapTest, AllocateCharIsNullForEmpty) {
     EXPECT_EQ(allocateChar("").get(), nullptr);
     EXPECT_STREQ(allocateChar("x"), "x");

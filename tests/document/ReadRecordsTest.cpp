@@ -8,6 +8,7 @@
 #include "engine/platform/FileUtils.h"
 #include "player/document/BookDesignSize.h"
 #include "player/document/BookParser.h"
+#include "player/document/KnownAttributes.h"
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -95,3 +96,12 @@ TEST_P(ReadRecordsTest, ReadsEveryFieldAsRecorded) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Books, ReadRecordsTest, ::testing::ValuesIn(kCases));
+
+// The book of every attribute stays that: a name the builders come to read is given there too.
+TEST(ReadRecordsFixture, GivesEveryKnownName) {
+    const std::string xml = readText(kSource + "tests/document/fixtures/every_attribute.xml");
+    for (size_t id = 0; id < KnownAttributes::kCount; ++id) {
+        const std::string name(KnownAttributes::name(static_cast<int>(id)));
+        EXPECT_NE(xml.find(" " + name + "=\""), std::string::npos) << name;
+    }
+}
