@@ -46,7 +46,8 @@ int hexDigit(char c) {
 } // namespace
 
 int documentInt(const char* text) {
-    if (!text) return 0;
+    // Most of the values a builder reads are absent, and read as the empty text.
+    if (!text || !*text) return 0;
     bool negative = false;
     const char* start = numberStart(text, negative);
     if (!start) return 0;
@@ -61,7 +62,7 @@ int documentInt(const char* text) {
 }
 
 float documentNumber(const char* text) {
-    if (!text) return 0;
+    if (!text || !*text) return 0;
     bool negative = false;
     const char* start = numberStart(text, negative);
     if (!start) return 0;
@@ -111,7 +112,7 @@ bool parseDocumentColor(const char* text, const char* defaultText, engine::Color
 }
 
 void appendDocumentFrameList(const char* text, std::vector<int>& frames) {
-    if (!text) return;
+    if (!text || !*text) return;
     std::string item;
     auto flush = [&] {
         bool negative = false;
@@ -130,6 +131,12 @@ void appendDocumentFrameList(const char* text, std::vector<int>& frames) {
         }
         item.clear();
     };
+    // One allocation for a list of the usual length (a text of commas alone reserves no more).
+    constexpr size_t kUsualItems = 64;
+    size_t items = 1;
+    for (const char* c = text; *c && items < kUsualItems; ++c)
+        items += *c == ',';
+    frames.reserve(frames.size() + items);
     const char* c = text;
     for (; *c; ++c) {
         if (*c == ' ') continue;

@@ -18,12 +18,16 @@ class PropertyText {
     explicit PropertyText(std::string&& text);
 
     // Null when there is no text; otherwise valid as long as any holder lives.
-    const char* get() const { return m_text ? m_text->c_str() : nullptr; }
+    const char* get() const { return m_text.get(); }
     operator const char*() const { return get(); }
     bool isNull() const { return !m_text; }
     // The text, or the empty string for null.
-    std::string_view view() const { return m_text ? std::string_view(*m_text) : std::string_view(); }
+    std::string_view view() const;
 
   private:
-    std::shared_ptr<const std::string> m_text;
+    // The text with its length stored before it and a zero after it, in one allocation with the
+    // count of its holders: a book's records hold tens of thousands of texts.
+    void assign(std::string_view text);
+
+    std::shared_ptr<const char> m_text;
 };
