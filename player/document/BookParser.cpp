@@ -38,9 +38,7 @@ bool isEmpty(const char* text) {
 // The resource directory followed by the text, or null for an empty text.
 PropertyText resourcePath(const char* text) {
     if (isEmpty(text)) return nullptr;
-    std::string path = engine::FileUtils::getInstance()->getResourceDirectory();
-    path += text;
-    return PropertyText(std::move(path));
+    return PropertyText(engine::FileUtils::getInstance()->getResourceDirectory(), text);
 }
 
 // Repeat counts beyond what an author can mean are read as "forever".

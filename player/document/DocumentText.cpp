@@ -1,10 +1,13 @@
 #include "player/document/DocumentText.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -36,6 +39,63 @@ const char* numberEnd(const char* text) {
     return end;
 }
 
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// Up to nine leading digits and no more, the usual integer of a document, read without the
+// general conversion. False for anything else (a sign, blanks, ten digits or more).
+bool plainInt(const char* text, int& value) {
+    int v = 0, digits = 0;
+    for (; isDigit(*text); ++text) {
+        if (++digits > 9) return false;
+        v = v * 10 + (*text - '0');
+    }
+    if (digits == 0) return false;
+    value = v;
+    return true;
+}
+
+// Digits, a point and more digits (fifteen digits at most, no sign, no exponent): the usual
+// decimal of a document. Such a mantissa and power of ten are exact doubles, so their quotient is
+// the nearest double to the text, as the general conversion reads it. False for anything else.
+bool plainDecimal(const char* text, double& value) {
+    constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                  1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    uint64_t mantissa = 0;
+    int digits = 0, fraction = 0;
+    for (; isDigit(*text); ++text) {
+        if (++digits > 15) return false;
+        mantissa = mantissa * 10 + static_cast<uint64_t>(*text - '0');
+    }
+    if (digits == 0) return false;
+    if (*text == '.') {
+        for (++text; isDigit(*text); ++text, ++fraction) {
+            if (++digits > 15) return false;
+            mantissa = mantissa * 10 + static_cast<uint64_t>(*text - '0');
+        }
+    }
+    if (*text == '.' || *text == 'e' || *text == 'E') return false;
+    value = static_cast<double>(mantissa) / kPowers[fraction];
+    return true;
+}
+
+// Appends the frame index that [begin, end) starts with, if any; `end` is a comma or the end of
+// the text, which the blanks skipped before the number never reach.
+void appendFrame(const char* begin, const char* end, std::vector<int>& frames) {
+    bool negative = false;
+    const char* start = numberStart(begin, negative);
+    if (!start) return;
+    long long value = 0;
+    const auto [ptr, ec] = std::from_chars(start, end, value);
+    if (ec == std::errc()) {
+        frames.push_back(static_cast<int>(
+            std::clamp<long long>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max())));
+    } else if (ec == std::errc::result_out_of_range) {
+        frames.push_back(negative ? std::numeric_limits<int>::min() : std::numeric_limits<int>::max());
+    }
+}
+
 int hexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -48,6 +108,7 @@ int hexDigit(char c) {
 int documentInt(const char* text) {
     // Most of the values a builder reads are absent, and read as the empty text.
     if (!text || !*text) return 0;
+    if (int plain = 0; plainInt(text, plain)) return plain;
     bool negative = false;
     const char* start = numberStart(text, negative);
     if (!start) return 0;
@@ -63,6 +124,7 @@ int documentInt(const char* text) {
 
 float documentNumber(const char* text) {
     if (!text || !*text) return 0;
+    if (double plain = 0; plainDecimal(text, plain)) return static_cast<float>(plain);
     bool negative = false;
     const char* start = numberStart(text, negative);
     if (!start) return 0;
@@ -113,40 +175,28 @@ bool parseDocumentColor(const char* text, const char* defaultText, engine::Color
 
 void appendDocumentFrameList(const char* text, std::vector<int>& frames) {
     if (!text || !*text) return;
-    std::string item;
-    auto flush = [&] {
-        bool negative = false;
-        const char* start = numberStart(item.c_str(), negative);
-        long long value = 0;
-        if (start) {
-            const auto [ptr, ec] = std::from_chars(start, item.c_str() + item.size(), value);
-            if (ec == std::errc()) {
-                if (value < std::numeric_limits<int>::min()) value = std::numeric_limits<int>::min();
-                if (value > std::numeric_limits<int>::max()) value = std::numeric_limits<int>::max();
-                frames.push_back(static_cast<int>(value));
-            } else if (ec == std::errc::result_out_of_range) {
-                frames.push_back(negative ? std::numeric_limits<int>::min()
-                                          : std::numeric_limits<int>::max());
-            }
-        }
-        item.clear();
-    };
     // One allocation for a list of the usual length (a text of commas alone reserves no more).
     constexpr size_t kUsualItems = 64;
     size_t items = 1;
     for (const char* c = text; *c && items < kUsualItems; ++c)
         items += *c == ',';
     frames.reserve(frames.size() + items);
-    const char* c = text;
-    for (; *c; ++c) {
-        if (*c == ' ') continue;
-        if (*c == ',') {
-            flush();
+    std::string unspaced; // an item written with spaces, without them
+    const char* item = text;
+    for (const char* c = text;; ++c) {
+        if (*c && *c != ',') continue;
+        const std::string_view written(item, static_cast<size_t>(c - item));
+        if (written.find(' ') == std::string_view::npos) {
+            appendFrame(item, c, frames);
         } else {
-            item.push_back(*c);
+            unspaced.clear();
+            for (char letter : written)
+                if (letter != ' ') unspaced.push_back(letter);
+            appendFrame(unspaced.c_str(), unspaced.c_str() + unspaced.size(), frames);
         }
+        if (!*c) break;
+        item = c + 1;
     }
-    if (!item.empty()) flush();
 }
 
 bool findVocabularyValue(std::span<const VocabularyWord> words, const char* text, int& value) {

@@ -1,5 +1,6 @@
 #include "player/document/PropertyText.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -15,11 +16,16 @@ PropertyText::PropertyText(std::string&& text) {
     if (!text.empty()) assign(text);
 }
 
-void PropertyText::assign(std::string_view text) {
-    const size_t length = text.size();
+PropertyText::PropertyText(std::string_view first, std::string_view second) {
+    if (!first.empty() || !second.empty()) assign(first, second);
+}
+
+void PropertyText::assign(std::string_view first, std::string_view second) {
+    const size_t length = first.size() + second.size();
     auto block = std::make_shared_for_overwrite<char[]>(sizeof length + length + 1);
     std::memcpy(block.get(), &length, sizeof length);
-    std::memcpy(block.get() + sizeof length, text.data(), length);
+    char* text = std::copy(first.begin(), first.end(), block.get() + sizeof length);
+    std::copy(second.begin(), second.end(), text);
     block[sizeof length + length] = '\0';
     // Takes over the block's count, points at the text.
     const char* start = block.get() + sizeof length;

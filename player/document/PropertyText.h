@@ -16,6 +16,8 @@ class PropertyText {
     PropertyText(const char* text);
     explicit PropertyText(std::string_view text);
     explicit PropertyText(std::string&& text);
+    // The two texts one after the other (a path in a folder); null when both are empty.
+    PropertyText(std::string_view first, std::string_view second);
 
     // Null when there is no text; otherwise valid as long as any holder lives.
     const char* get() const { return m_text.get(); }
@@ -27,7 +29,7 @@ class PropertyText {
   private:
     // The text with its length stored before it and a zero after it, in one allocation with the
     // count of its holders: a book's records hold tens of thousands of texts.
-    void assign(std::string_view text);
+    void assign(std::string_view first, std::string_view second = {});
 
     std::shared_ptr<const char> m_text;
 };

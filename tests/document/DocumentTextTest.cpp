@@ -4,7 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cfloat>
+#include <charconv>
 #include <climits>
+#include <cmath>
+#include <cstdint>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -42,6 +48,35 @@ TEST(DocumentText, NumberIsFiniteOrZero) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(documentNumber(c.text), c.expected) << c.text;
+}
+
+// Plain digits and decimals, which the reader takes a short way, read exactly as the general
+// conversion reads them, at every length around the short way's limits and with what may follow.
+TEST(DocumentText, PlainNumbersReadAsTheGeneralConversion) {
+    uint64_t seed = 12345;
+    auto next = [&] { return (seed = seed * 6364136223846793005ull + 1442695040888963407ull) >> 33; };
+    const char* tails[] = {"", "x", ".", "e2", "E-1", ",5", " 3", "..1", "5"};
+    for (int round = 0; round < 4000; ++round) {
+        std::string text;
+        const int whole = 1 + int(next() % 18), fraction = int(next() % 18) - 1;
+        for (int i = 0; i < whole; ++i)
+            text += char('0' + next() % 10);
+        if (fraction >= 0) text += '.';
+        for (int i = 0; i < fraction; ++i)
+            text += char('0' + next() % 10);
+        text += tails[next() % std::size(tails)];
+
+        double wide = 0;
+        std::from_chars(text.data(), text.data() + text.size(), wide);
+        const float number = std::isfinite(wide) && std::fabs(wide) <= FLT_MAX ? float(wide) : 0.0f;
+        EXPECT_EQ(documentNumber(text.c_str()), number) << text;
+        long long integer = 0;
+        const auto read = std::from_chars(text.data(), text.data() + text.size(), integer);
+        const int expected = read.ec == std::errc::result_out_of_range
+                                 ? INT_MAX
+                                 : int(std::clamp<long long>(integer, INT_MIN, INT_MAX));
+        EXPECT_EQ(documentInt(text.c_str()), expected) << text;
+    }
 }
 
 TEST(DocumentText, WholeNumberCutsTowardZeroWithinIntRange) {
