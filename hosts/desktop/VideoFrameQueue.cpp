@@ -43,6 +43,7 @@ struct VideoFrameQueue::Worker {
     std::condition_variable woken; // either way: a picture made, one taken, a jump, the stop
     std::deque<Picture> ready;
     std::vector<std::vector<uint8_t>> spare; // pixel buffers to use again
+    std::vector<std::string> unshown;        // lines read without a picture
     uint64_t generation = 0;                 // a jump starts a new one; older pictures are dropped
     bool jump = false;
     bool jumpKeepsRead = false; // ahead: what was read on the way is handed over
@@ -61,12 +62,18 @@ struct VideoFrameQueue::Worker {
 };
 
 // Moves the decoder on (to the next picture, or the one due at `to` for a jump) and describes its
-// picture in `making`; false past the last one.
+// picture in `making`; false past the last one, or when memory ran out (the clip then stands at
+// the last picture made).
 bool VideoFrameQueue::Worker::make(bool jumping, double to) {
-    if (jumping)
-        decoder.showAt(to);
-    else if (!decoder.showNext())
+    try {
+        if (jumping)
+            decoder.showAt(to);
+        else if (!decoder.showNext())
+            return false;
+    } catch (const std::exception& failure) {
+        making.lines.push_back(std::string("the clip stops: ") + failure.what());
         return false;
+    }
     return describe();
 }
 
@@ -74,8 +81,7 @@ bool VideoFrameQueue::Worker::describe() {
     try {
         if (making.rgba.empty()) making.rgba.resize(size_t(width) * size_t(height) * 4);
     } catch (const std::exception& failure) {
-        // Out of memory: the clip stands at the last picture made.
-        making.lines.push_back(std::string("no memory for the clip's next picture: ") + failure.what());
+        making.lines.push_back(std::string("the clip stops: ") + failure.what());
         return false;
     }
     making.time = decoder.pictureTime();
@@ -97,7 +103,11 @@ void VideoFrameQueue::Worker::finish(bool made, uint64_t madeFor) {
         return;
     }
     if (!made) {
+        // No picture to go with: the lines go out with the next look.
         ended = true;
+        unshown.insert(unshown.end(), making.lines.begin(), making.lines.end());
+        making.lines.clear();
+        making.sound.clear();
         return;
     }
     ended = making.atEnd;
@@ -252,6 +262,10 @@ bool VideoFrameQueue::showAt(double seconds) {
     }
     while (true) {
         w.woken.wait(hold, [&w] { return !w.ready.empty() || (w.ended && !w.jump); });
+        if (!w.unshown.empty()) {
+            heard.emplace_back();
+            std::swap(heard.back().lines, w.unshown);
+        }
         if (w.ready.empty()) break;
         // The jump's picture is the one due; after it, each one as its time comes.
         if (!jumped && w.ready.front().time > seconds + kTimeSlack) break;
