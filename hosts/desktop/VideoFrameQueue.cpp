@@ -32,7 +32,7 @@ struct VideoFrameQueue::Picture {
 
 struct VideoFrameQueue::Worker {
     // The worker thread's alone once it runs; what the clip is, taken at open.
-    VideoDecoder decoder;
+    LazyVideoDecoder decoder;
     int width = 0, height = 0;
     double pictureSeconds = 0;
     bool hasSound = false;
@@ -215,10 +215,10 @@ bool VideoFrameQueue::hasSound() const {
     return m && m->hasSound;
 }
 
-void VideoFrameQueue::setSoundOutput(int rate, int channels, VideoDecoder::SoundSink sink) {
+void VideoFrameQueue::setSoundOutput(int rate, int channels, VideoDecoding::SoundSink sink) {
     m_soundRate = rate;
     m_soundChannels = channels;
-    m_sink = rate > 0 && channels > 0 ? std::move(sink) : VideoDecoder::SoundSink();
+    m_sink = rate > 0 && channels > 0 ? std::move(sink) : VideoDecoding::SoundSink();
 }
 
 void VideoFrameQueue::handOver(Picture& picture) {

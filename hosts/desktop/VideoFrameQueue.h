@@ -1,6 +1,6 @@
 #pragma once
 
-#include "hosts/desktop/VideoDecoder.h"
+#include "hosts/desktop/LazyVideoDecoder.h"
 
 #include <cstdint>
 #include <memory>
@@ -25,7 +25,8 @@ class VideoFrameQueue {
     VideoFrameQueue(const VideoFrameQueue&) = delete;
     VideoFrameQueue& operator=(const VideoFrameQueue&) = delete;
 
-    // As VideoDecoder::open, decoding the first picture on this thread; then the worker starts.
+    // As VideoDecoder::open (the video module's, loaded for the first clip), decoding the first picture on
+    // this thread; then the worker starts.
     bool open(std::vector<unsigned char> bytes, std::string& error);
     // Stops the worker (waiting for the picture it is making) and forgets the clip.
     void close();
@@ -39,7 +40,7 @@ class VideoFrameQueue {
     bool hasSound() const;
 
     // For the clips opened later (the worker reads the sound as it reads ahead).
-    void setSoundOutput(int rate, int channels, VideoDecoder::SoundSink sink);
+    void setSoundOutput(int rate, int channels, VideoDecoding::SoundSink sink);
 
     bool showAt(double seconds);
     double pictureTime() const;
@@ -59,7 +60,7 @@ class VideoFrameQueue {
 
     std::unique_ptr<Worker> m;
     std::unique_ptr<Picture> m_current;
-    VideoDecoder::SoundSink m_sink;
+    VideoDecoding::SoundSink m_sink;
     int m_soundRate = 0;
     int m_soundChannels = 0;
 };

@@ -1,4 +1,5 @@
 #include "hosts/desktop/VideoFrameQueue.h"
+#include "hosts/desktop/VideoDecoder.h"
 
 #include "engine/base/Log.h"
 #include "tests/support/ClipWriter.h"
