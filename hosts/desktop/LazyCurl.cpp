@@ -68,6 +68,12 @@ const Curl* curl() {
 
 } // namespace
 
+// The two functions that take more arguments are declared with an enum before them, as the library
+// declares them (and reads them itself); the enums are ints, which promote to themselves.
+#if defined(__clang__)
+#pragma clang diagnostic ignored "-Wvarargs"
+#endif
+
 CURLcode curl_global_init(long flags) {
     const Curl* c = curl();
     return c ? c->globalInit(flags) : CURLE_FAILED_INIT;
