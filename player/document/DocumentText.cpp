@@ -1,6 +1,7 @@
 #include "player/document/DocumentText.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -96,11 +97,20 @@ void appendFrame(const char* begin, const char* end, std::vector<int>& frames) {
     }
 }
 
+// The value of each byte as a hexadecimal digit, -1 for a byte that is not one: a book's colours
+// are read by the hundred thousand.
+constexpr auto kHexDigits = [] {
+    std::array<int8_t, 256> digits{};
+    digits.fill(-1);
+    for (int c = 0; c < 10; ++c)
+        digits[size_t('0' + c)] = int8_t(c);
+    for (int c = 0; c < 6; ++c)
+        digits[size_t('a' + c)] = digits[size_t('A' + c)] = int8_t(10 + c);
+    return digits;
+}();
+
 int hexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
+    return kHexDigits[static_cast<unsigned char>(c)];
 }
 
 } // namespace
