@@ -86,7 +86,8 @@ std::vector<pugi::xml_node> elementsOf(const pugi::xml_node& node) {
 
 BookChecker::BookChecker(const BookProperties& book, const pugi::xml_document& document,
                          const BookStorage& files, const CheckSettings& settings)
-    : m_book(book), m_document(document), m_files(files), m_probe(files), m_settings(settings) {}
+    : m_book(book), m_document(document), m_files(files), m_probe(files), m_atlases(book, files, m_probe),
+      m_settings(settings) {}
 
 pugi::xml_node BookChecker::bookElement() const {
     return BookParser::bookElement(m_document);
@@ -156,7 +157,7 @@ void BookChecker::checkPage(const PageProperties& page, const pugi::xml_node& ra
 }
 
 void BookChecker::checkPageRules(const PageProperties& page, const std::vector<pugi::xml_node>& elements) {
-    PageCheck rules(m_where.page, m_book, page, m_files, m_probe, m_settings, m_problems);
+    PageCheck rules(m_where.page, m_book, page, m_files, m_probe, m_atlases, m_settings, m_problems);
     for (size_t i = 0; i < page.objects.size(); ++i) {
         std::vector<std::string> words;
         if (i < elements.size())

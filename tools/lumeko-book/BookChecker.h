@@ -4,6 +4,7 @@
 #include "tools/lumeko-book/CheckFinding.h"
 #include "tools/lumeko-book/CheckSettings.h"
 #include "tools/lumeko-book/PageBudget.h"
+#include "tools/lumeko-book/ReadingAtlases.h"
 
 #include <string>
 #include <vector>
@@ -71,6 +72,7 @@ class BookChecker {
     const pugi::xml_document& m_document;
     const BookStorage& m_files;
     BookFileProbe m_probe;
+    ReadingAtlases m_atlases;
     const CheckSettings m_settings;
     std::vector<CheckFinding> m_problems;
     std::vector<PageBudget::Figures> m_budgets;

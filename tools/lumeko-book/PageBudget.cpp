@@ -2,9 +2,7 @@
 
 #include "engine/render/Renderer.h"
 #include "engine/render/ReorderWindow.h"
-#include "engine/scene/TextureAtlas.h"
 #include "player/book/BookStorage.h"
-#include "player/book/PagePictures.h"
 #include "player/document/ActionProperties.h"
 #include "player/document/BookProperties.h"
 #include "player/document/NodeProperties.h"
@@ -16,10 +14,8 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <iterator>
 #include <limits>
 #include <map>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -96,121 +92,6 @@ struct Drawn {
     int index;
 };
 
-// The atlases the page's pictures are in when the book is read from its first page forward, the
-// way the player loads them (PagePictures): a page's pictures (those of its images and animations,
-// as the player chooses them, at the sizes their files give) are packed into atlases of their own
-// when they are loaded, all but those already held; while a page is shown, the pictures of the
-// pages a turn can reach from it are loaded ahead, and only the pictures of those pages, of the
-// page itself and of the one before it are held, and when some are let go, the pictures of atlases
-// left mostly empty are packed together into new ones. Each picture's texture: an atlas or its
-// own.
-class PageAtlases {
-  public:
-    explicit PageAtlases(const PageCheck& page) : m_page(page) {
-        std::vector<PageProperties*> pages;
-        for (const auto& record : page.book.pages)
-            pages.push_back(record.get());
-        load(pages, 0);
-        loadOwn(pages, 0);
-        // The page is measured as it stands, once the player has chosen the pages ahead of it.
-        for (int shown = 0; shown <= page.page && shown < int(pages.size()); ++shown) {
-            std::vector<int> ahead = PagePictures::reachableFrom(pages, shown);
-            if (ahead.size() > PagePictures::kMaxPagesAhead) ahead.resize(PagePictures::kMaxPagesAhead);
-            std::set<std::string> held;
-            for (int kept : {shown, shown - 1})
-                if (kept >= 0) hold(pages, kept, held);
-            for (int next : ahead)
-                hold(pages, next, held);
-            size_t dropped = 0;
-            for (auto it = m_textureOf.begin(); it != m_textureOf.end();) {
-                const bool keep = held.count(it->first) != 0;
-                dropped += keep ? 0 : 1;
-                it = keep ? std::next(it) : m_textureOf.erase(it);
-            }
-            if (dropped > 0) compact();
-            for (int next : ahead)
-                load(pages, next);
-            if (shown == page.page || shown + 1 == int(pages.size())) break;
-            // The turn to the next page loads whatever of it is not held yet.
-            load(pages, shown + 1);
-            loadOwn(pages, shown + 1);
-        }
-    }
-
-    const std::string& textureOf(const std::string& picture) const {
-        const auto found = m_textureOf.find(picture);
-        return found == m_textureOf.end() ? picture : found->second;
-    }
-
-  private:
-    std::vector<std::string> picturesOf(const std::vector<PageProperties*>& pages, int index) const {
-        std::vector<std::string> pictures;
-        for (const std::string& name : PagePictures::namesOf(pages[size_t(index)]))
-            pictures.push_back(m_page.files.fullPath(name));
-        return pictures;
-    }
-    void hold(const std::vector<PageProperties*>& pages, int index, std::set<std::string>& held) const {
-        for (const std::string& picture : picturesOf(pages, index))
-            held.insert(picture);
-    }
-    // Packs the page's pictures that are not held into atlases of their own.
-    void load(const std::vector<PageProperties*>& pages, int index) {
-        std::vector<std::string> pictures;
-        for (const std::string& picture : picturesOf(pages, index))
-            if (!m_textureOf.count(picture) && m_page.probe.pictureFacts(picture))
-                pictures.push_back(picture);
-        pack(pictures);
-    }
-    // The pictures of atlases their other pictures have left mostly empty move into new ones.
-    void compact() {
-        std::map<std::string, std::vector<std::string>> byAtlas;
-        for (const auto& [picture, texture] : m_textureOf)
-            if (m_atlasSizes.count(texture)) byAtlas[texture].push_back(picture);
-        std::vector<std::string> moving;
-        for (const auto& [atlas, pictures] : byAtlas)
-            if (engine::TextureAtlas::isMostlyEmpty(m_atlasSizes[atlas], sizesOf(pictures)))
-                moving.insert(moving.end(), pictures.begin(), pictures.end());
-        pack(moving);
-    }
-    void pack(const std::vector<std::string>& pictures) {
-        if (pictures.empty()) return;
-        const engine::TextureAtlas::Layout layout = engine::TextureAtlas::plan(sizesOf(pictures));
-        const std::string packing = "packing " + std::to_string(m_packings++) + ", atlas ";
-        for (size_t i = 0; i < layout.atlases.size(); ++i)
-            m_atlasSizes[packing + std::to_string(i)] = layout.atlases[i];
-        for (size_t i = 0; i < pictures.size(); ++i)
-            m_textureOf[pictures[i]] =
-                layout.slots[i].atlas < 0 ? pictures[i] : packing + std::to_string(layout.slots[i].atlas);
-    }
-    std::vector<engine::TextureAtlas::Extent> sizesOf(const std::vector<std::string>& pictures) const {
-        std::vector<engine::TextureAtlas::Extent> sizes;
-        for (const std::string& picture : pictures) {
-            const BookFileProbe::PictureFacts* facts = m_page.probe.pictureFacts(picture);
-            sizes.push_back({facts ? facts->width : 0, facts ? facts->height : 0});
-        }
-        return sizes;
-    }
-
-    // The pictures a built page's sprites load for themselves (a puzzle's, say) that are not held
-    // yet: each a texture of its own.
-    void loadOwn(const std::vector<PageProperties*>& pages, int index) {
-        for (const auto& element : pages[size_t(index)]->objects) {
-            if (!element || (element->type != NodeTypeImage && element->type != NodeTypeAnimatedSprite) ||
-                !element->filePath.get() || !*element->filePath.get())
-                continue;
-            const std::string picture = m_page.files.fullPath(element->filePath.get());
-            if (m_page.probe.pictureFacts(picture)) m_textureOf.emplace(picture, picture);
-        }
-    }
-
-    const PageCheck& m_page;
-    // The pictures held, and their textures.
-    std::map<std::string, std::string> m_textureOf;
-    // The sizes of the atlases made, and how many packings made them.
-    std::map<std::string, engine::TextureAtlas::Extent> m_atlasSizes;
-    int m_packings = 0;
-};
-
 // Where an element's picture lies; one whose place is not known may overlap anything.
 engine::ReorderWindow::Bounds boundsOf(const PageLayout::Element& e) {
     if (!e.placed) {
@@ -223,7 +104,7 @@ engine::ReorderWindow::Bounds boundsOf(const PageLayout::Element& e) {
 
 } // namespace
 
-PageBudget::Figures PageBudget::measure(const PageCheck& page) {
+PageBudget::Figures PageBudget::measure(PageCheck& page) {
     Figures figures;
     figures.page = page.page;
     const std::string& bookPath = page.files.bookPath();
@@ -269,7 +150,7 @@ PageBudget::Figures PageBudget::measure(const PageCheck& page) {
     return figures;
 }
 
-std::vector<PageBudget::Quad> PageBudget::drawingOrder(const PageCheck& page) {
+std::vector<PageBudget::Quad> PageBudget::drawingOrder(PageCheck& page) {
     const auto& elements = page.layout.elements();
     // Which elements each element (or, at -1 - L, layer L) holds as drawn children.
     std::map<int, std::vector<Drawn>> children;
@@ -290,7 +171,6 @@ std::vector<PageBudget::Quad> PageBudget::drawingOrder(const PageCheck& page) {
     for (auto& [holder, list] : children)
         std::stable_sort(list.begin(), list.end(), [](const Drawn& a, const Drawn& b) { return a.z < b.z; });
 
-    const PageAtlases atlases(page);
     // The page's white ground is drawn as triangles, which no quad moves across.
     std::vector<Quad> quads{{"the page's ground", "the page's ground", {}, true}};
     auto draw = [&](int index) {
@@ -306,7 +186,7 @@ std::vector<PageBudget::Quad> PageBudget::drawingOrder(const PageCheck& page) {
             break;
         default: {
             const std::string picture = page.files.fullPath(e.record->filePath.get());
-            quads.push_back({picture, atlases.textureOf(picture), bounds, false});
+            quads.push_back({picture, page.atlases.textureOf(page.page, picture), bounds, false});
             break;
         }
         }

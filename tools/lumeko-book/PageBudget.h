@@ -19,9 +19,9 @@ struct PageCheck;
 //   a quad, and consecutive quads of one texture draw in one call; a quad that breaks the run joins
 //   an earlier run of its texture among the renderer's latest quads when it overlaps none of the
 //   quads it would go in front of (the renderer's own ReorderWindow decides). Counted twice: with
-//   the small pictures in the atlases the player has packed them into (TextureAtlas's own
-//   planning) by the time the page stands, the book read from its first page forward, where the
-//   GL takes textures of any size; and with every picture a texture of its own, as on a phone
+//   the small pictures in the atlases the player has packed them into by the time the page
+//   stands, the book read from its first page forward (ReadingAtlases), where the GL takes
+//   textures of any size; and with every picture a texture of its own, as on a phone
 //   whose textures must have power-of-two sides, which is what the limit is held against.
 //   Every text label is a texture of its own, a canvas draws its two layers; sensors draw nothing,
 //   and the host draws a video outside the page.
@@ -69,7 +69,7 @@ class PageBudget {
     };
 
   private:
-    static Figures measure(const PageCheck& page);
-    static std::vector<Quad> drawingOrder(const PageCheck& page);
+    static Figures measure(PageCheck& page);
+    static std::vector<Quad> drawingOrder(PageCheck& page);
     static int drawCalls(const std::vector<Quad>& quads, bool atlases);
 };

@@ -6,10 +6,10 @@
 #include <utility>
 
 PageCheck::PageCheck(int pageIndex, const BookProperties& bookRecord, const PageProperties& pageRecord,
-                     const BookStorage& bookFiles, BookFileProbe& fileProbe,
+                     const BookStorage& bookFiles, BookFileProbe& fileProbe, ReadingAtlases& readingAtlases,
                      const CheckSettings& checkSettings, std::vector<CheckFinding>& findings)
     : page(pageIndex), book(bookRecord), record(pageRecord), files(bookFiles), probe(fileProbe),
-      settings(checkSettings), layout(bookRecord, pageRecord, bookFiles, fileProbe),
+      atlases(readingAtlases), settings(checkSettings), layout(bookRecord, pageRecord, bookFiles, fileProbe),
       graph(bookRecord, layout), out(findings) {}
 
 CheckFinding PageCheck::atPage(const char* rule) const {

@@ -3,6 +3,7 @@
 #include "tools/lumeko-book/CheckFinding.h"
 #include "tools/lumeko-book/CheckSettings.h"
 #include "tools/lumeko-book/PageLayout.h"
+#include "tools/lumeko-book/ReadingAtlases.h"
 #include "tools/lumeko-book/StateGraph.h"
 
 #include <string>
@@ -16,8 +17,8 @@ class PageProperties;
 // would build it and the states its actions reach, the check's settings, and the findings.
 struct PageCheck {
     PageCheck(int pageIndex, const BookProperties& book, const PageProperties& record,
-              const BookStorage& files, BookFileProbe& probe, const CheckSettings& settings,
-              std::vector<CheckFinding>& out);
+              const BookStorage& files, BookFileProbe& probe, ReadingAtlases& atlases,
+              const CheckSettings& settings, std::vector<CheckFinding>& out);
 
     // A finding about the page, one of its elements, or one action of an element (from 0).
     CheckFinding atPage(const char* rule) const;
@@ -35,6 +36,8 @@ struct PageCheck {
     const PageProperties& record;
     const BookStorage& files;
     BookFileProbe& probe;
+    // The atlases of the book's pictures as it is read.
+    ReadingAtlases& atlases;
     const CheckSettings& settings;
     const PageLayout layout;
     const StateGraph graph;
