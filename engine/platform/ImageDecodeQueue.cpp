@@ -11,18 +11,36 @@ std::unique_ptr<ImageDecodeQueue>& instance() {
     static std::unique_ptr<ImageDecodeQueue> queue;
     return queue;
 }
+
+size_t& chosenWorkerCount() {
+    static size_t workers = 0;
+    return workers;
+}
 } // namespace
 
 ImageDecodeQueue* ImageDecodeQueue::getInstance() {
-    if (!instance()) instance() = std::make_unique<ImageDecodeQueue>();
+    if (!instance()) {
+        const size_t workers = chosenWorkerCount();
+        instance() = std::make_unique<ImageDecodeQueue>(workers ? workers : defaultWorkerCount());
+    }
     return instance().get();
+}
+
+void ImageDecodeQueue::setWorkerCount(size_t workers) {
+    chosenWorkerCount() = workers;
+    destroyInstance();
 }
 
 void ImageDecodeQueue::destroyInstance() {
     instance().reset();
 }
 
-ImageDecodeQueue::ImageDecodeQueue() = default;
+size_t ImageDecodeQueue::defaultWorkerCount() {
+    const size_t processors = std::thread::hardware_concurrency();
+    return std::clamp<size_t>(processors > 1 ? processors - 1 : 1, 1, kMaxWorkers);
+}
+
+ImageDecodeQueue::ImageDecodeQueue(size_t workers) : m_busy(std::max<size_t>(workers, 1)) {}
 
 ImageDecodeQueue::~ImageDecodeQueue() {
     {
@@ -31,42 +49,47 @@ ImageDecodeQueue::~ImageDecodeQueue() {
         m_jobs.clear();
     }
     m_wake.notify_all();
-    if (m_worker.joinable()) m_worker.join();
+    for (std::thread& worker : m_workers)
+        if (worker.joinable()) worker.join();
 }
 
-void ImageDecodeQueue::startWorker() {
-    if (m_worker.joinable()) return;
+void ImageDecodeQueue::startWorkers() {
+    if (!m_workers.empty()) return;
     // The decoders' one-time set-up is not safe to race; it happens here, on the GL thread.
     Image::prepareDecoders();
-    m_worker = std::thread([this] { run(); });
+    for (size_t i = 0; i < m_busy.size(); ++i)
+        m_workers.emplace_back([this, i] { run(i); });
 }
 
 void ImageDecodeQueue::submit(const std::string& key, std::vector<unsigned char> bytes,
                               const std::string& name) {
-    // The worker has no GL context to ask for the largest texture.
+    // The workers have no GL context to ask for the largest texture.
     const int maxSide = Image::maxTextureSize();
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        if (busyWith(key) ||
-            std::any_of(m_jobs.begin(), m_jobs.end(), [&](const Job& j) { return j.key == key; }) ||
-            std::any_of(m_finished.begin(), m_finished.end(), [&](const Result& r) { return r.key == key; }))
-            return;
+        if (holds(key)) return;
         m_jobs.push_back({key, std::move(bytes), name, maxSide});
     }
-    startWorker();
+    startWorkers();
     m_wake.notify_one();
 }
 
-bool ImageDecodeQueue::has(const std::string& key) const {
-    std::lock_guard<std::mutex> lock(m_mutex);
+bool ImageDecodeQueue::holds(const std::string& key) const {
     return busyWith(key) ||
            std::any_of(m_jobs.begin(), m_jobs.end(), [&](const Job& j) { return j.key == key; }) ||
            std::any_of(m_finished.begin(), m_finished.end(), [&](const Result& r) { return r.key == key; });
 }
 
+bool ImageDecodeQueue::has(const std::string& key) const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return holds(key);
+}
+
 size_t ImageDecodeQueue::pendingCount() const {
     std::lock_guard<std::mutex> lock(m_mutex);
-    return m_jobs.size() + (m_busyKey.empty() ? 0 : 1) + m_finished.size();
+    const size_t busy =
+        size_t(std::count_if(m_busy.begin(), m_busy.end(), [](const Busy& b) { return !b.key.empty(); }));
+    return m_jobs.size() + busy + m_finished.size();
 }
 
 std::vector<ImageDecodeQueue::Result> ImageDecodeQueue::takeFinished() {
@@ -74,27 +97,44 @@ std::vector<ImageDecodeQueue::Result> ImageDecodeQueue::takeFinished() {
     return std::exchange(m_finished, {});
 }
 
+std::vector<ImageDecodeQueue::Result>::iterator ImageDecodeQueue::finishedOf(const std::string& key) {
+    return std::find_if(m_finished.begin(), m_finished.end(), [&](const Result& r) { return r.key == key; });
+}
+
 bool ImageDecodeQueue::take(const std::string& key, Result& out) {
+    return takeAny({key}, out);
+}
+
+bool ImageDecodeQueue::takeAny(const std::vector<std::string>& keys, Result& out) {
     std::unique_lock<std::mutex> lock(m_mutex);
-    auto queued = std::find_if(m_jobs.begin(), m_jobs.end(), [&](const Job& j) { return j.key == key; });
-    if (queued != m_jobs.end()) {
-        // Wanted now: it goes next.
+    // Wanted now: they go next, the first of them first.
+    for (auto key = keys.rbegin(); key != keys.rend(); ++key) {
+        auto queued = std::find_if(m_jobs.begin(), m_jobs.end(), [&](const Job& j) { return j.key == *key; });
+        if (queued == m_jobs.end()) continue;
         Job job = std::move(*queued);
         m_jobs.erase(queued);
         m_jobs.push_front(std::move(job));
-    } else if (!busyWith(key)) {
-        auto it =
-            std::find_if(m_finished.begin(), m_finished.end(), [&](const Result& r) { return r.key == key; });
-        if (it == m_finished.end()) return false;
     }
+    auto ready = m_finished.end();
     m_done.wait(lock, [&] {
-        return std::any_of(m_finished.begin(), m_finished.end(),
-                           [&](const Result& r) { return r.key == key; });
+        ready = m_finished.end();
+        for (const std::string& key : keys)
+            if ((ready = finishedOf(key)) != m_finished.end()) return true;
+        // None of them will come out (never asked for, or dropped).
+        return std::none_of(keys.begin(), keys.end(), [&](const std::string& key) { return holds(key); });
     });
-    auto it =
-        std::find_if(m_finished.begin(), m_finished.end(), [&](const Result& r) { return r.key == key; });
-    out = std::move(*it);
-    m_finished.erase(it);
+    if (ready == m_finished.end()) return false;
+    out = std::move(*ready);
+    m_finished.erase(ready);
+    return true;
+}
+
+bool ImageDecodeQueue::claim(const std::string& key, std::vector<unsigned char>& bytes) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    auto queued = std::find_if(m_jobs.begin(), m_jobs.end(), [&](const Job& j) { return j.key == key; });
+    if (queued == m_jobs.end()) return false;
+    bytes = std::move(queued->bytes);
+    m_jobs.erase(queued);
     return true;
 }
 
@@ -105,30 +145,32 @@ void ImageDecodeQueue::cancel(const std::string& key) {
     m_finished.erase(
         std::remove_if(m_finished.begin(), m_finished.end(), [&](const Result& r) { return r.key == key; }),
         m_finished.end());
-    if (m_busyKey == key) m_dropBusy = true;
+    for (Busy& busy : m_busy)
+        if (busy.key == key) busy.dropped = true;
 }
 
 bool ImageDecodeQueue::busyWith(const std::string& key) const {
     // A dropped picture is still decoded to its end, but it is no longer this key's.
-    return m_busyKey == key && !m_dropBusy;
+    return std::any_of(m_busy.begin(), m_busy.end(),
+                       [&](const Busy& b) { return b.key == key && !b.dropped; });
 }
 
 void ImageDecodeQueue::clear() {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_jobs.clear();
     m_finished.clear();
-    m_dropBusy = !m_busyKey.empty();
+    for (Busy& busy : m_busy)
+        busy.dropped = !busy.key.empty();
 }
 
-void ImageDecodeQueue::run() {
+void ImageDecodeQueue::run(size_t worker) {
     std::unique_lock<std::mutex> lock(m_mutex);
     for (;;) {
         m_wake.wait(lock, [this] { return m_stop || !m_jobs.empty(); });
         if (m_stop) return;
         Job job = std::move(m_jobs.front());
         m_jobs.pop_front();
-        m_busyKey = job.key;
-        m_dropBusy = false;
+        m_busy[worker] = {job.key, false};
         lock.unlock();
 
         Result result;
@@ -144,9 +186,9 @@ void ImageDecodeQueue::run() {
         job.bytes.clear();
 
         lock.lock();
-        m_busyKey.clear();
-        if (!m_dropBusy) m_finished.push_back(std::move(result));
-        m_dropBusy = false;
+        const bool dropped = m_busy[worker].dropped;
+        m_busy[worker] = {};
+        if (!dropped) m_finished.push_back(std::move(result));
         m_done.notify_all();
     }
 }

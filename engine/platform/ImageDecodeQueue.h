@@ -13,11 +13,13 @@
 
 namespace engine {
 
-// The engine's one worker thread: it decodes picture bytes into images ahead of need, so that the
-// GL thread only has to upload them. It meets the GL thread only through this queue, under its one
-// lock: jobs go in, decoded pictures come out. The worker calls no GL, logs nothing (why a picture
-// was refused comes back with it) and touches nothing but the bytes it was given and the image it
-// makes, which it hands over whole. Everything else here is for the GL thread.
+// The engine's decode workers: a few threads that decode picture bytes into images ahead of need,
+// so that the GL thread only has to upload them, several pictures at once. They meet the GL thread
+// only through this queue, under its one lock: jobs go in, oldest first out to the workers, decoded
+// pictures come out. A worker calls no GL, logs nothing (why a picture was refused comes back with
+// it) and touches nothing but the bytes it was given and the image it makes, which it hands over
+// whole. Everything else here is for the GL thread, which may also take a job back to decode it
+// itself rather than wait.
 class ImageDecodeQueue {
   public:
     struct Result {
@@ -28,11 +30,19 @@ class ImageDecodeQueue {
         std::string why;
     };
 
-    // The worker starts with the first job and stops when the instance goes.
+    // The workers start with the first job and stop when the instance goes.
     static ImageDecodeQueue* getInstance();
     static void destroyInstance();
-    ImageDecodeQueue();
+    // One worker per spare processor, from 1 to kMaxWorkers: the GL thread and the GL driver's
+    // own threads need the others.
+    static size_t defaultWorkerCount();
+    static constexpr size_t kMaxWorkers = 3;
+    // How many workers the instance is made with from now on (0: defaultWorkerCount()); the
+    // instance there is goes, with what it had queued.
+    static void setWorkerCount(size_t workers);
+    explicit ImageDecodeQueue(size_t workers = defaultWorkerCount());
     ~ImageDecodeQueue();
+    size_t workerCount() const { return m_busy.size(); }
 
     // Queues the bytes of a picture under `key` (a key already queued or decoded is ignored);
     // `name` names it in the reason of a refusal.
@@ -44,6 +54,12 @@ class ImageDecodeQueue {
     // The picture of `key`, waiting for the worker while it is queued or being decoded; false when
     // the key is not in the queue at all.
     bool take(const std::string& key, Result& out);
+    // The first of `keys` to be decoded, waiting for the workers; those still queued go before
+    // every other job, in the order given. false when none of them is in the queue at all.
+    bool takeAny(const std::vector<std::string>& keys, Result& out);
+    // Takes the job of `key` back while no worker has started it, its bytes into `bytes`, for the
+    // caller to decode itself; false when it is not waiting in the queue.
+    bool claim(const std::string& key, std::vector<unsigned char>& bytes);
     // Drops the job or picture of `key` (a picture being decoded is dropped when it is done).
     void cancel(const std::string& key);
     // Drops every queued job and every decoded picture not yet taken; a picture being decoded is
@@ -59,22 +75,29 @@ class ImageDecodeQueue {
         int maxSide = 0;
     };
 
-    void run();
-    // Whether the worker is decoding `key` for keeps (the lock is held).
+    // What one worker is decoding ("" for none); dropped: its picture is not kept.
+    struct Busy {
+        std::string key;
+        bool dropped = false;
+    };
+
+    void run(size_t worker);
+    // Whether a worker is decoding `key` for keeps (the lock is held).
     bool busyWith(const std::string& key) const;
-    void startWorker();
+    // Whether `key` is queued, being decoded or decoded and not yet taken (the lock is held).
+    bool holds(const std::string& key) const;
+    std::vector<Result>::iterator finishedOf(const std::string& key);
+    void startWorkers();
 
     mutable std::mutex m_mutex;
     std::condition_variable m_wake;
     std::condition_variable m_done;
     std::deque<Job> m_jobs;
     std::vector<Result> m_finished;
-    // The job the worker is decoding ("" for none).
-    std::string m_busyKey;
-    // Raised by clear(): the busy job's picture is not kept.
-    bool m_dropBusy = false;
+    // One per worker.
+    std::vector<Busy> m_busy;
     bool m_stop = false;
-    std::thread m_worker;
+    std::vector<std::thread> m_workers;
 };
 
 } // namespace engine

@@ -5,6 +5,8 @@
 #include "engine/scene/TextureCache.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <iterator>
 #include <utility>
 
 namespace engine {
@@ -78,25 +80,20 @@ std::shared_ptr<PictureLoader::Plan> PictureLoader::planFor(const std::vector<Re
 }
 
 void PictureLoader::loadAhead(const std::vector<Picture>& group) {
-    start(readNew(group), 1.0);
+    start(readNew(group));
 }
 
-std::vector<std::string> PictureLoader::start(std::vector<Read> reads, double workerShare) {
-    std::vector<std::string> here;
-    if (reads.empty()) return here;
+void PictureLoader::start(std::vector<Read> reads) {
+    if (reads.empty()) return;
     std::vector<TextureAtlas::Slot> slots;
     std::shared_ptr<Plan> plan = planFor(reads, slots);
-    size_t total = 0;
-    for (const Read& read : reads)
-        total += read.bytes.size();
-    // The largest first, so that the two shares come out even.
+    // The largest first: its decode is the longest, and this thread takes the small ones.
     std::vector<size_t> order(reads.size());
     for (size_t i = 0; i < order.size(); ++i)
         order[i] = i;
-    std::stable_sort(order.begin(), order.end(),
-                     [&](size_t a, size_t b) { return reads[a].bytes.size() > reads[b].bytes.size(); });
+    auto pixels = [&](size_t i) { return int64_t(reads[i].size.width) * reads[i].size.height; };
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return pixels(a) > pixels(b); });
     ImageDecodeQueue* queue = ImageDecodeQueue::getInstance();
-    size_t toWorker = 0;
     for (size_t i : order) {
         Pending pending;
         pending.picture = reads[i].picture;
@@ -105,17 +102,9 @@ std::vector<std::string> PictureLoader::start(std::vector<Read> reads, double wo
         pending.size = reads[i].size;
         pending.order = m_arrivals++;
         const std::string key = pending.picture.key;
-        const bool worker = double(toWorker) < workerShare * double(total);
-        if (worker) {
-            toWorker += reads[i].bytes.size();
-            queue->submit(key, std::move(reads[i].bytes), key);
-        } else {
-            pending.bytes = std::move(reads[i].bytes);
-            here.push_back(key);
-        }
         m_pending.emplace(key, std::move(pending));
+        queue->submit(key, std::move(reads[i].bytes), key);
     }
-    return here;
 }
 
 void PictureLoader::collectFinished() {
@@ -141,32 +130,65 @@ void PictureLoader::uploadSome(size_t budgetBytes) {
     }
 }
 
-void PictureLoader::loadNow(const std::vector<Picture>& group) {
-    // What was not on its way starts now: half of it on the worker while the other half is
-    // decoded here.
-    for (const std::string& key : start(readNew(group), kWorkerShareNow)) {
-        Pending& pending = m_pending.at(key);
+std::vector<std::string> PictureLoader::notDecoded(const std::vector<Picture>& group) const {
+    std::vector<std::pair<size_t, std::string>> waiting;
+    for (const Picture& picture : group) {
+        auto it = m_pending.find(picture.key);
+        if (it != m_pending.end() && !it->second.decoded) waiting.emplace_back(it->second.order, picture.key);
+    }
+    std::sort(waiting.begin(), waiting.end());
+    waiting.erase(std::unique(waiting.begin(), waiting.end()), waiting.end());
+    std::vector<std::string> keys;
+    for (auto& entry : waiting)
+        keys.push_back(std::move(entry.second));
+    return keys;
+}
+
+bool PictureLoader::decodeOneHere(std::vector<std::string>& keys) {
+    ImageDecodeQueue* queue = ImageDecodeQueue::getInstance();
+    // From the smallest: the workers take the largest first.
+    for (auto key = keys.rbegin(); key != keys.rend(); ++key) {
+        std::vector<unsigned char> bytes;
+        if (!queue->claim(*key, bytes)) continue;
+        Pending& pending = m_pending.at(*key);
         ++m_decodedHere;
         auto image = makeRef<Image>();
         std::string why;
-        if (image->decodeOffThread(pending.bytes.data(), pending.bytes.size(), key, Image::maxTextureSize(),
-                                   true, why))
+        if (image->decodeOffThread(bytes.data(), bytes.size(), *key, Image::maxTextureSize(), true, why))
             pending.image = std::move(image);
-        pending.bytes = {};
         pending.decoded = true;
+        const std::string done = *key;
+        keys.erase(std::next(key).base());
+        upload(done);
+        return true;
     }
+    return false;
+}
+
+void PictureLoader::loadNow(const std::vector<Picture>& group) {
+    start(readNew(group));
     collectFinished();
-    ImageDecodeQueue* queue = ImageDecodeQueue::getInstance();
     for (const Picture& picture : group) {
         auto it = m_pending.find(picture.key);
-        if (it == m_pending.end()) continue;
-        if (!it->second.decoded) {
-            ImageDecodeQueue::Result result;
-            if (queue->take(picture.key, result)) it->second.image = std::move(result.image);
-            it->second.decoded = true;
-        }
-        upload(picture.key);
+        if (it != m_pending.end() && it->second.decoded) upload(picture.key);
     }
+    // This thread decodes what no worker has started and uploads what the workers hand back, each
+    // as soon as it is there.
+    ImageDecodeQueue* queue = ImageDecodeQueue::getInstance();
+    std::vector<std::string> waiting = notDecoded(group);
+    while (!waiting.empty()) {
+        if (decodeOneHere(waiting)) continue;
+        ImageDecodeQueue::Result result;
+        if (!queue->takeAny(waiting, result)) break;
+        waiting.erase(std::find(waiting.begin(), waiting.end(), result.key));
+        Pending& pending = m_pending.at(result.key);
+        pending.image = std::move(result.image);
+        pending.decoded = true;
+        upload(result.key);
+    }
+    // Lost on the way (dropped before it came out): left out, for the ordinary load to say why.
+    for (const std::string& key : waiting)
+        drop(m_pending.find(key));
 }
 
 size_t PictureLoader::upload(const std::string& key) {

@@ -16,11 +16,12 @@
 namespace engine {
 
 // Brings pictures into the texture cache a group at a time (the pictures of one page, say), each
-// group packed into atlases of its own (TextureAtlas). Ahead of need, the bytes are read here and
-// decoded on the engine's worker thread (ImageDecodeQueue), and the decoded pictures are uploaded
-// a few at a time, as frames allow; when the pictures are needed at once, what was decoded ahead is
-// uploaded and only the rest is decoded here. Every texture it makes is read again from its file
-// or archive entry after a lost GL context; no decoded copy is kept. It logs nothing: a picture it
+// group packed into atlases of its own (TextureAtlas). The bytes are read here and decoded on the
+// engine's decode workers (ImageDecodeQueue), the largest pictures first. Ahead of need, the
+// decoded pictures are uploaded a few at a time, as frames allow; when the pictures are needed at
+// once, this thread decodes the smallest of those no worker has started while the workers go on
+// with the others, and uploads each as soon as it is decoded. Every texture it makes is read again from its
+// file or archive entry after a lost GL context; no decoded copy is kept. It logs nothing: a picture it
 // cannot read or decode is left out of the cache, for the ordinary load to try and say why.
 // GL thread only.
 class PictureLoader {
@@ -44,8 +45,8 @@ class PictureLoader {
     // one picture when one is ready).
     void uploadSome(size_t budgetBytes);
     // Puts every picture of the group that can be read and decoded into the cache now: decoded
-    // ahead, it is uploaded; still being decoded, it is waited for; else it is decoded now, about
-    // half of those on the worker while the others are decoded here.
+    // ahead, it is uploaded; being decoded, it is waited for; still queued, it is decoded by the
+    // workers or here, whichever comes to it first.
     void loadNow(const std::vector<Picture>& group);
     // Forgets every picture not uploaded yet (the worker drops its jobs).
     void cancel();
@@ -72,8 +73,6 @@ class PictureLoader {
         std::shared_ptr<Plan> plan;
         TextureAtlas::Slot slot;
         TextureAtlas::Extent size;
-        // The bytes while they wait to be decoded here rather than on the worker.
-        std::vector<unsigned char> bytes;
         // Set once decoded (null when it was refused).
         RefPtr<Image> image;
         bool decoded = false;
@@ -88,10 +87,13 @@ class PictureLoader {
 
     // The group's pictures that are neither cached nor pending, with their bytes and sizes.
     std::vector<Read> readNew(const std::vector<Picture>& group) const;
-    // Plans the atlases of the pictures read and makes them pending: about `workerShare` of their
-    // bytes go to the worker, the keys of the others are returned to be decoded here.
-    std::vector<std::string> start(std::vector<Read> reads, double workerShare);
-    static constexpr double kWorkerShareNow = 0.5;
+    // Plans the atlases of the pictures read, makes them pending and hands them to the workers, the
+    // largest first.
+    void start(std::vector<Read> reads);
+    // The group's pictures on their way and not decoded yet, the largest first.
+    std::vector<std::string> notDecoded(const std::vector<Picture>& group) const;
+    // Decodes a picture here whose job no worker has started; false when every one has.
+    bool decodeOneHere(std::vector<std::string>& keys);
     std::shared_ptr<Plan> planFor(const std::vector<Read>& reads,
                                   std::vector<TextureAtlas::Slot>& slots) const;
     void collectFinished();

@@ -12,6 +12,7 @@
 #include "player/document/PageProperties.h"
 
 #include <algorithm>
+#include <map>
 
 using namespace engine;
 
@@ -82,10 +83,13 @@ std::vector<PictureLoader::Picture> PagePictures::picturesOf(const PagePropertie
     return pictures;
 }
 
-void PagePictures::preparePage(const PageProperties* record) {
+void PagePictures::preparePage(int pageNumber, const PageProperties* record) {
     ++m_pagesBuilt;
     schedule();
-    m_loader.loadNow(picturesOf(record));
+    std::vector<PictureLoader::Picture> pictures = picturesOf(record);
+    m_loader.loadNow(pictures);
+    // A turn made before the page's first idle frame finds the workers well on their way.
+    planAhead(pageNumber, false, std::move(pictures));
 }
 
 void PagePictures::schedule() {
@@ -103,34 +107,42 @@ void PagePictures::frameStep() {
     if (!page || director->getRunningScene() != page->getScene() || director->getNextScene()) return;
     if (m_plannedAt != m_pagesBuilt) {
         m_plannedAt = m_pagesBuilt;
-        planAhead(page->getPageNumber());
+        planAhead(page->getPageNumber(), true);
     }
     if (!m_loader.isIdle()) m_loader.uploadSome(kUploadBytesPerFrame);
 }
 
-void PagePictures::planAhead(int pageNumber) {
+void PagePictures::planAhead(int pageNumber, bool evict, std::vector<PictureLoader::Picture> shown) {
     const std::vector<PageProperties*>& pages = m_book->getPages();
-    std::vector<const PageProperties*> kept;
-    if (pageNumber >= 0 && pageNumber < int(pages.size())) kept.push_back(pages[size_t(pageNumber)]);
+    if (pageNumber < 0 || pageNumber >= int(pages.size())) return;
+    // Each page's pictures once: finding them looks at the files.
+    std::map<int, std::vector<PictureLoader::Picture>> pictures;
+    if (!shown.empty()) pictures.emplace(pageNumber, std::move(shown));
+    auto picturesOfPage = [&](int number) -> const std::vector<PictureLoader::Picture>& {
+        auto it = pictures.find(number);
+        if (it == pictures.end()) it = pictures.emplace(number, picturesOf(pages[size_t(number)])).first;
+        return it->second;
+    };
+    std::vector<int> kept = {pageNumber};
     if (LumekoPage* previous = m_book->getPreviousPage()) {
         const int number = previous->getPageNumber();
-        if (number >= 0 && number < int(pages.size())) kept.push_back(pages[size_t(number)]);
+        if (number >= 0 && number < int(pages.size())) kept.push_back(number);
     }
-    std::vector<std::vector<PictureLoader::Picture>> ahead;
+    std::vector<int> ahead;
     for (int next : reachableFrom(pages, pageNumber)) {
         if (ahead.size() == kMaxPagesAhead) break;
-        kept.push_back(pages[size_t(next)]);
-        ahead.push_back(picturesOf(pages[size_t(next)]));
+        kept.push_back(next);
+        ahead.push_back(next);
     }
     std::set<std::string> keep;
-    for (const PageProperties* record : kept)
-        for (const PictureLoader::Picture& picture : picturesOf(record))
+    for (int number : kept)
+        for (const PictureLoader::Picture& picture : picturesOfPage(number))
             keep.insert(picture.key);
     // What no kept page shows and nothing holds any more goes, and so does what was on its way
     // for a page no longer ahead.
     TextureCache* cache = TextureCache::getInstance();
-    if (cache->removeUnusedTexturesExcept(keep) > 0) cache->compactAtlases();
+    if (evict && cache->removeUnusedTexturesExcept(keep) > 0) cache->compactAtlases();
     m_loader.keepOnly(keep);
-    for (const auto& group : ahead)
-        m_loader.loadAhead(group);
+    for (int next : ahead)
+        m_loader.loadAhead(picturesOfPage(next));
 }

@@ -15,12 +15,13 @@ class Book;
 class PageProperties;
 
 // The book's pictures in the texture cache when a page needs them. A page's pictures go in together,
-// packed into atlases, when the page is built. While a page is shown and no transition runs, the
-// pictures of the pages a turn can reach from it (the next and previous page and every page its
-// change-page actions go to) are decoded ahead on the engine's worker thread and uploaded a few a
-// frame, so that the turn finds them ready; the textures of the pages no longer kept (the current,
-// the previous and the reachable pages) leave the cache. Pictures of canvases and puzzles are left
-// to their own loading (they draw their pictures in ways of their own). GL thread only.
+// packed into atlases, when the page is built. As soon as a page is built, the pictures of the
+// pages a turn can reach from it (the next and previous page and every page its change-page
+// actions go to) are decoded ahead on the engine's decode workers; while the page is shown and no
+// transition runs, they are uploaded a few a frame, so that the turn finds them ready (a turn made
+// before they are uploaded waits only for what is not decoded yet), and the textures of the pages
+// no longer kept (the current, the previous and the reachable pages) leave the cache. Pictures of canvases
+// and puzzles are left to their own loading (they draw their pictures in ways of their own). GL thread only.
 class PagePictures {
   public:
     // At most this many pages are decoded ahead of one page (a menu page reaching many pages keeps
@@ -41,17 +42,21 @@ class PagePictures {
     // first, then the destinations of its change-page actions, then the previous page; each once.
     static std::vector<int> reachableFrom(const std::vector<PageProperties*>& pages, int index);
 
-    // Puts the pictures of the page about to be built into the cache.
-    void preparePage(const PageProperties* record);
-    // One frame: on the first idle frame of a newly shown page the pages ahead are chosen and the
-    // textures of the others let go; then a few decoded pictures are uploaded.
+    // Puts the pictures of the page about to be built (page `pageNumber` of the book) into the
+    // cache, then starts decoding the pictures of the pages ahead of it.
+    void preparePage(int pageNumber, const PageProperties* record);
+    // One frame: on the first idle frame of a newly shown page the textures of the pages no longer
+    // kept are let go; then a few decoded pictures are uploaded.
     void frameStep();
 
     engine::PictureLoader& loader() { return m_loader; }
 
   private:
     std::vector<engine::PictureLoader::Picture> picturesOf(const PageProperties* record) const;
-    void planAhead(int pageNumber);
+    // Starts the pictures of the pages ahead of `pageNumber` and forgets those on their way for
+    // pages no longer kept; `evict`: lets the textures of those pages go as well. `shown`: the
+    // pictures of page `pageNumber`, when they are known already.
+    void planAhead(int pageNumber, bool evict, std::vector<engine::PictureLoader::Picture> shown = {});
     void schedule();
 
     // Not owned: the book owns this.

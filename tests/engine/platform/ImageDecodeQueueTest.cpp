@@ -143,3 +143,34 @@ TEST(ImageDecodeQueue, APictureDroppedWhileItIsDecodedIsGoneAndCanBeAskedForAgai
         EXPECT_FALSE(queue.has("big"));
     }
 }
+
+TEST(ImageDecodeQueue, AJobNoWorkerStartedIsTakenBackAndTheFirstOfSeveralWantedComesOutFirst) {
+    const std::string folder = scratchFolder("decode-queue-claim");
+    ASSERT_TRUE(writePng(folder + "big.png", 3000, 3000, 90, 120, 200, 255));
+    std::vector<unsigned char> big;
+    ASSERT_TRUE(FileUtils::getInstance()->getFileData(folder + "big.png", big));
+    // The one worker is busy with the big picture while the others wait their turn.
+    ImageDecodeQueue queue(1);
+    queue.submit("big", big, "");
+    std::vector<std::vector<unsigned char>> bytes;
+    for (int i = 0; i < 4; ++i) {
+        bytes.push_back(pngBytes(folder, i));
+        queue.submit("p" + std::to_string(i), bytes.back(), "");
+    }
+    std::vector<unsigned char> claimed;
+    ASSERT_TRUE(queue.claim("p2", claimed));
+    EXPECT_EQ(claimed, bytes[2]);
+    EXPECT_FALSE(queue.has("p2"));
+    EXPECT_FALSE(queue.claim("p2", claimed));
+    EXPECT_FALSE(queue.claim("never-asked", claimed));
+
+    ImageDecodeQueue::Result first, second, none;
+    ASSERT_TRUE(queue.takeAny({"p3", "p1"}, first));
+    EXPECT_EQ(first.key, "p3") << "wanted first, decoded first";
+    ASSERT_TRUE(first.image);
+    EXPECT_EQ(first.image->getWidth(), 23);
+    ASSERT_TRUE(queue.takeAny({"p3", "p1", "never-asked"}, second));
+    EXPECT_EQ(second.key, "p1");
+    EXPECT_FALSE(queue.takeAny({"p3", "p1", "p2"}, none)) << "none of them is coming";
+    EXPECT_EQ(finished(queue, 2).size(), 2u) << "the others still come out";
+}

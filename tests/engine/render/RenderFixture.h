@@ -92,6 +92,21 @@ class SceneRenderTest : public RenderTest {
     Scene* m_scene = nullptr;
 };
 
+// Every pixel different from its neighbours, alpha falling off toward one corner: any sampling
+// that reads a neighbour in the atlas or misses the edge shows.
+inline std::vector<uint8_t> pattern(int w, int h, int seed) {
+    std::vector<uint8_t> px(size_t(w) * size_t(h) * 4);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            uint8_t* p = px.data() + (size_t(y) * size_t(w) + size_t(x)) * 4;
+            p[0] = uint8_t(x * 37 + y * 11 + seed * 50);
+            p[1] = uint8_t(x * 5 + y * 29 + seed * 90);
+            p[2] = uint8_t((x ^ y) * 13 + seed);
+            p[3] = uint8_t(255 - (x + y) * 200 / (w + h));
+        }
+    return px;
+}
+
 // llvmpipe is not bit-identical everywhere: compare channels with a tolerance.
 inline ::testing::AssertionResult colorNear(const Color4B& actual, const Color4B& expected,
                                             int tolerance = 8) {
