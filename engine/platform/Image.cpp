@@ -2,6 +2,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/PngReader.h"
 
 #include <EGL/egl.h>
 #include <GLES2/gl2.h>
@@ -375,6 +376,7 @@ bool Image::decode(const uint8_t* data, size_t length, Format format, const std:
     if (format == Format::PNG && !pngChunksFit(data, length)) {
         return refuse(name, "PNG data does not decode: a chunk runs past the end of the data");
     }
+    if (format == Format::PNG && decodePNG(data, length)) return true;
     ZeroPaddedBytes bytes{data, length};
     SDL_RWops* rw = openZeroPadded(bytes);
     if (!rw) return refuse(name, "cannot read image data: %s", SDL_GetError());
@@ -430,6 +432,18 @@ bool Image::decode(const uint8_t* data, size_t length, Format format, const std:
     }
     m_premultipliedAlpha = false;
     m_format = format;
+    return true;
+}
+
+bool Image::decodePNG(const uint8_t* data, size_t length) {
+    PngReader::Picture picture;
+    if (!PngReader::readRGBA(data, length, picture)) return false;
+    m_width = picture.width;
+    m_height = picture.height;
+    m_data = std::move(picture.pixels);
+    m_hasAlpha = picture.hasAlpha;
+    m_premultipliedAlpha = false;
+    m_format = Format::PNG;
     return true;
 }
 

@@ -86,6 +86,9 @@ class Image : public Ref {
     // The largest side allowed: maxTextureSize(), or what an off-thread decode was given.
     int maxSide() const;
     bool decode(const uint8_t* data, size_t length, Format format, const std::string& name);
+    // The PNGs books are made of, read straight into the pixels (PngReader); false leaves the
+    // picture to the general decoder.
+    bool decodePNG(const uint8_t* data, size_t length);
 
     std::vector<uint8_t> m_data;
     int m_width = 0;
