@@ -64,46 +64,54 @@ std::vector<PictureLoader::Read> PictureLoader::readNew(const std::vector<Pictur
     return reads;
 }
 
-std::shared_ptr<PictureLoader::Plan> PictureLoader::planFor(const std::vector<Read>& reads,
-                                                            std::vector<TextureAtlas::Slot>& slots) const {
-    std::vector<TextureAtlas::Extent> sizes;
-    sizes.reserve(reads.size());
-    for (const Read& read : reads)
-        sizes.push_back(read.size);
-    TextureAtlas::Layout layout = TextureAtlas::pack(sizes);
-    auto plan = std::make_shared<Plan>();
-    plan->sizes = layout.atlases;
-    plan->atlases.resize(layout.atlases.size());
-    plan->waiting = reads.size();
-    slots = std::move(layout.slots);
-    return plan;
+void PictureLoader::decodeAhead(const std::vector<Picture>& group) {
+    start(readNew(group));
 }
 
 void PictureLoader::loadAhead(const std::vector<Picture>& group) {
     start(readNew(group));
+    plan(group);
 }
 
 void PictureLoader::start(std::vector<Read> reads) {
-    if (reads.empty()) return;
-    std::vector<TextureAtlas::Slot> slots;
-    std::shared_ptr<Plan> plan = planFor(reads, slots);
     // The largest first: its decode is the longest, and this thread takes the small ones.
     std::vector<size_t> order(reads.size());
     for (size_t i = 0; i < order.size(); ++i)
         order[i] = i;
     auto pixels = [&](size_t i) { return int64_t(reads[i].size.width) * reads[i].size.height; };
     std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return pixels(a) > pixels(b); });
-    ImageDecodeQueue* queue = ImageDecodeQueue::getInstance();
+    ImageDecodeQueue* queue = reads.empty() ? nullptr : ImageDecodeQueue::getInstance();
     for (size_t i : order) {
         Pending pending;
         pending.picture = reads[i].picture;
-        pending.plan = plan;
-        pending.slot = slots[i];
         pending.size = reads[i].size;
         pending.order = m_arrivals++;
         const std::string key = pending.picture.key;
         m_pending.emplace(key, std::move(pending));
         queue->submit(key, std::move(reads[i].bytes), key);
+    }
+}
+
+void PictureLoader::plan(const std::vector<Picture>& group) {
+    // In the group's order, so that the packing is that of the group however it was started.
+    std::vector<Pending*> unplanned;
+    std::vector<TextureAtlas::Extent> sizes;
+    for (const Picture& picture : group) {
+        auto it = m_pending.find(picture.key);
+        if (it == m_pending.end() || it->second.plan) continue;
+        if (std::find(unplanned.begin(), unplanned.end(), &it->second) != unplanned.end()) continue;
+        unplanned.push_back(&it->second);
+        sizes.push_back(it->second.size);
+    }
+    if (unplanned.empty()) return;
+    TextureAtlas::Layout layout = TextureAtlas::pack(sizes);
+    auto atlases = std::make_shared<Plan>();
+    atlases->sizes = layout.atlases;
+    atlases->atlases.resize(layout.atlases.size());
+    atlases->waiting = unplanned.size();
+    for (size_t i = 0; i < unplanned.size(); ++i) {
+        unplanned[i]->plan = atlases;
+        unplanned[i]->slot = layout.slots[i];
     }
 }
 
@@ -121,7 +129,7 @@ void PictureLoader::uploadSome(size_t budgetBytes) {
     collectFinished();
     std::vector<std::pair<size_t, std::string>> ready;
     for (const auto& [key, pending] : m_pending)
-        if (pending.decoded) ready.emplace_back(pending.order, key);
+        if (pending.decoded && pending.plan) ready.emplace_back(pending.order, key);
     std::sort(ready.begin(), ready.end());
     size_t spent = 0;
     for (const auto& entry : ready) {
@@ -167,6 +175,7 @@ bool PictureLoader::decodeOneHere(std::vector<std::string>& keys) {
 
 void PictureLoader::loadNow(const std::vector<Picture>& group) {
     start(readNew(group));
+    plan(group);
     collectFinished();
     for (const Picture& picture : group) {
         auto it = m_pending.find(picture.key);
@@ -195,6 +204,7 @@ size_t PictureLoader::upload(const std::string& key) {
     auto it = m_pending.find(key);
     if (it == m_pending.end()) return 0;
     Pending& pending = it->second;
+    if (!pending.plan) return 0;
     size_t bytes = 1;
     if (Image* image = pending.image.get()) {
         TextureAtlas::Slot slot = pending.slot;

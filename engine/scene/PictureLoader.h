@@ -38,8 +38,11 @@ class PictureLoader {
     PictureLoader(const PictureLoader&) = delete;
     PictureLoader& operator=(const PictureLoader&) = delete;
 
-    // Starts the group's pictures that are neither cached nor on their way: bytes read, atlases
-    // planned from the sizes their headers give, decoding handed to the worker.
+    // Starts decoding the group's pictures that are neither cached nor on their way: bytes read,
+    // decoding handed to the workers. Their atlases are planned later, by loadAhead or loadNow.
+    void decodeAhead(const std::vector<Picture>& group);
+    // The same, and the group's pictures on their way without atlases yet are planned into atlases
+    // of their own, from the sizes their headers give: they are uploaded as they are decoded.
     void loadAhead(const std::vector<Picture>& group);
     // Uploads pictures the worker has decoded, up to about `budgetBytes` of pixels a call (at least
     // one picture when one is ready).
@@ -70,6 +73,7 @@ class PictureLoader {
     };
     struct Pending {
         Picture picture;
+        // Null until its atlases are planned: it is not uploaded before.
         std::shared_ptr<Plan> plan;
         TextureAtlas::Slot slot;
         TextureAtlas::Extent size;
@@ -87,15 +91,15 @@ class PictureLoader {
 
     // The group's pictures that are neither cached nor pending, with their bytes and sizes.
     std::vector<Read> readNew(const std::vector<Picture>& group) const;
-    // Plans the atlases of the pictures read, makes them pending and hands them to the workers, the
-    // largest first.
+    // Makes the pictures read pending and hands them to the workers, the largest first.
     void start(std::vector<Read> reads);
+    // Plans the atlases of the group's pictures on their way that have none yet.
+    void plan(const std::vector<Picture>& group);
     // The group's pictures on their way and not decoded yet, the largest first.
     std::vector<std::string> notDecoded(const std::vector<Picture>& group) const;
     // Decodes a picture here whose job no worker has started; false when every one has.
     bool decodeOneHere(std::vector<std::string>& keys);
-    std::shared_ptr<Plan> planFor(const std::vector<Read>& reads,
-                                  std::vector<TextureAtlas::Slot>& slots) const;
+
     void collectFinished();
     // Uploads one decoded picture and forgets it; the bytes of pixels it took.
     size_t upload(const std::string& key);

@@ -83,13 +83,17 @@ std::vector<PictureLoader::Picture> PagePictures::picturesOf(const PagePropertie
     return pictures;
 }
 
-void PagePictures::preparePage(int pageNumber, const PageProperties* record) {
+void PagePictures::preparePage(const PageProperties* record) {
     ++m_pagesBuilt;
     schedule();
-    std::vector<PictureLoader::Picture> pictures = picturesOf(record);
-    m_loader.loadNow(pictures);
+    m_builtPictures = picturesOf(record);
+    m_loader.loadNow(m_builtPictures);
+}
+
+void PagePictures::pageBuilt(int pageNumber) {
     // A turn made before the page's first idle frame finds the workers well on their way.
-    planAhead(pageNumber, false, std::move(pictures));
+    planAhead(pageNumber, false, std::move(m_builtPictures));
+    m_builtPictures.clear();
 }
 
 void PagePictures::schedule() {
@@ -112,7 +116,7 @@ void PagePictures::frameStep() {
     if (!m_loader.isIdle()) m_loader.uploadSome(kUploadBytesPerFrame);
 }
 
-void PagePictures::planAhead(int pageNumber, bool evict, std::vector<PictureLoader::Picture> shown) {
+void PagePictures::planAhead(int pageNumber, bool shownAlone, std::vector<PictureLoader::Picture> shown) {
     const std::vector<PageProperties*>& pages = m_book->getPages();
     if (pageNumber < 0 || pageNumber >= int(pages.size())) return;
     // Each page's pictures once: finding them looks at the files.
@@ -141,8 +145,12 @@ void PagePictures::planAhead(int pageNumber, bool evict, std::vector<PictureLoad
     // What no kept page shows and nothing holds any more goes, and so does what was on its way
     // for a page no longer ahead.
     TextureCache* cache = TextureCache::getInstance();
-    if (evict && cache->removeUnusedTexturesExcept(keep) > 0) cache->compactAtlases();
+    if (shownAlone && cache->removeUnusedTexturesExcept(keep) > 0) cache->compactAtlases();
     m_loader.keepOnly(keep);
-    for (int next : ahead)
-        m_loader.loadAhead(picturesOfPage(next));
+    for (int next : ahead) {
+        if (shownAlone)
+            m_loader.loadAhead(picturesOfPage(next));
+        else
+            m_loader.decodeAhead(picturesOfPage(next));
+    }
 }

@@ -42,21 +42,26 @@ class PagePictures {
     // first, then the destinations of its change-page actions, then the previous page; each once.
     static std::vector<int> reachableFrom(const std::vector<PageProperties*>& pages, int index);
 
-    // Puts the pictures of the page about to be built (page `pageNumber` of the book) into the
-    // cache, then starts decoding the pictures of the pages ahead of it.
-    void preparePage(int pageNumber, const PageProperties* record);
+    // Puts the pictures of the page about to be built into the cache.
+    void preparePage(const PageProperties* record);
+    // Once page `pageNumber` is built (its elements have loaded what they load on their own):
+    // starts decoding the pictures of the pages ahead of it.
+    void pageBuilt(int pageNumber);
     // One frame: on the first idle frame of a newly shown page the textures of the pages no longer
-    // kept are let go; then a few decoded pictures are uploaded.
+    // kept are let go and the pictures ahead planned into atlases; then a few decoded pictures are
+    // uploaded.
     void frameStep();
 
     engine::PictureLoader& loader() { return m_loader; }
 
   private:
     std::vector<engine::PictureLoader::Picture> picturesOf(const PageProperties* record) const;
-    // Starts the pictures of the pages ahead of `pageNumber` and forgets those on their way for
-    // pages no longer kept; `evict`: lets the textures of those pages go as well. `shown`: the
-    // pictures of page `pageNumber`, when they are known already.
-    void planAhead(int pageNumber, bool evict, std::vector<engine::PictureLoader::Picture> shown = {});
+    // Starts decoding the pictures of the pages ahead of `pageNumber` and forgets those on their
+    // way for pages no longer kept. `shownAlone` (the page's first idle frame): the textures of the
+    // pages no longer kept go, and then the pictures ahead are planned into their atlases, as the
+    // packing of a book read forward is (so that the atlases do not depend on how soon a page is
+    // turned). `shown`: the pictures of page `pageNumber`, when they are known already.
+    void planAhead(int pageNumber, bool shownAlone, std::vector<engine::PictureLoader::Picture> shown = {});
     void schedule();
 
     // Not owned: the book owns this.
@@ -66,5 +71,7 @@ class PagePictures {
     // Pages built so far, and how many there were when the pages ahead were last chosen: a page
     // is shown after it was built, and a new page may take the place in memory of an old one.
     unsigned m_pagesBuilt = 0;
+    // The pictures of the page being built, from preparePage to pageBuilt.
+    std::vector<engine::PictureLoader::Picture> m_builtPictures;
     unsigned m_plannedAt = 0;
 };
