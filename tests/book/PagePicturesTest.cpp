@@ -159,9 +159,9 @@ TEST_F(PagePicturesTest, PicturesOfThePagesAheadAreReadyBeforeTheTurnAndOldOnesG
     Book* book = openBook(folder, 5);
     ASSERT_TRUE(book->getCurrentPage());
     PictureLoader& loader = book->getPictures().loader();
-    // The first page has nothing decoded ahead: it was decoded when it was built.
+    // The first page has nothing decoded ahead: it was decoded when it was built, by the workers
+    // and this thread together (how many here depends on who came first).
     const size_t decodedForThePage = loader.decodedHere();
-    EXPECT_GT(decodedForThePage, 0u);
     EXPECT_TRUE(cached(folder, "0-a.png"));
     Texture2D* picture = TextureCache::getInstance()->textureForKey(folder + "0-b.png");
     ASSERT_TRUE(picture);
