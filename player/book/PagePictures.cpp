@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 
 using namespace engine;
 
@@ -73,12 +74,24 @@ std::vector<int> PagePictures::reachableFrom(const std::vector<PageProperties*>&
     return reachable;
 }
 
-std::vector<PictureLoader::Picture> PagePictures::picturesOf(const PageProperties* record) const {
+std::vector<PictureLoader::Picture> PagePictures::picturesOf(const PageProperties* record) {
     std::vector<PictureLoader::Picture> pictures;
     const BookStorage storage = BookStorage::current();
+    // Where a name leads looks at the files (links are followed); it is asked once per book.
+    const std::string book = storage.bookPath() + '\n' + storage.archivePath();
+    if (book != m_sourcesOf) {
+        m_sources.clear();
+        m_sourcesOf = book;
+    }
     for (const std::string& name : namesOf(record)) {
-        PictureLoader::Picture picture;
-        if (storage.pictureSource(name, picture.key, picture.source)) pictures.push_back(std::move(picture));
+        auto known = m_sources.find(name);
+        if (known == m_sources.end()) {
+            std::optional<PictureLoader::Picture> found;
+            PictureLoader::Picture picture;
+            if (storage.pictureSource(name, picture.key, picture.source)) found = std::move(picture);
+            known = m_sources.emplace(name, std::move(found)).first;
+        }
+        if (known->second) pictures.push_back(*known->second);
     }
     return pictures;
 }

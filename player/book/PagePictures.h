@@ -3,6 +3,8 @@
 #include "engine/base/RefPtr.h"
 #include "engine/scene/PictureLoader.h"
 
+#include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -55,7 +57,7 @@ class PagePictures {
     engine::PictureLoader& loader() { return m_loader; }
 
   private:
-    std::vector<engine::PictureLoader::Picture> picturesOf(const PageProperties* record) const;
+    std::vector<engine::PictureLoader::Picture> picturesOf(const PageProperties* record);
     // Starts decoding the pictures of the pages ahead of `pageNumber` and forgets those on their
     // way for pages no longer kept. `shownAlone` (the page's first idle frame): the textures of the
     // pages no longer kept go, and then the pictures ahead are planned into their atlases, as the
@@ -71,6 +73,10 @@ class PagePictures {
     // Pages built so far, and how many there were when the pages ahead were last chosen: a page
     // is shown after it was built, and a new page may take the place in memory of an old one.
     unsigned m_pagesBuilt = 0;
+    // Where each picture name of the book (m_sourcesOf: its path and archive) leads; none for a
+    // name that leads nowhere the book may read.
+    std::map<std::string, std::optional<engine::PictureLoader::Picture>> m_sources;
+    std::string m_sourcesOf;
     // The pictures of the page being built, from preparePage to pageBuilt.
     std::vector<engine::PictureLoader::Picture> m_builtPictures;
     unsigned m_plannedAt = 0;
