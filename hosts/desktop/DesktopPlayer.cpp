@@ -26,6 +26,7 @@
 #include "player/objects/LumekoSensor.h"
 #include "player/preview/PreviewProtocol.h"
 
+#include <GLES2/gl2.h>
 #include <SDL.h>
 
 #include <cerrno>
@@ -428,6 +429,9 @@ void DesktopPlayer::writePendingShots() {
 
 int DesktopPlayer::finish() {
     int status = kClean;
+    // The last frame is drawn to its end, on screen or in the offscreen surface: the process ends
+    // without waiting for the driver's threads (main.cpp).
+    if (m_view && !m_contextLost) glFinish();
     // The run ended before another frame was drawn: the last one drawn is the picture.
     writePendingShots();
     if (!m_options.screenshotPath.empty()) {
