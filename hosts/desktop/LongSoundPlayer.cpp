@@ -21,7 +21,8 @@ float LongSoundPlayer::duration(const std::string& path) {
     engine::AudioEngine::getInstance()->isAvailable();
     std::vector<unsigned char> bytes;
     float seconds = m_reader && m_reader(path, bytes) ? SoundFile::measureDuration(bytes) : 0.0f;
-    m_durations[path] = seconds;
+    // A sound that could not be measured is asked again next time rather than kept as silent.
+    if (seconds > 0) m_durations[path] = seconds;
     return seconds;
 }
 

@@ -22,12 +22,13 @@ float SoundFile::measureDuration(const std::vector<unsigned char>& bytes) {
     int frequency = 0, channels = 0;
     Uint16 format = 0;
     if (Mix_QuerySpec(&frequency, &format, &channels) != 0 && frequency > 0 && channels > 0) {
-        Mix_Chunk* chunk = decode(bytes);
-        if (!chunk) return 0;
-        double frameBytes = double(SDL_AUDIO_BITSIZE(format) / 8) * channels;
-        float seconds = frameBytes > 0 ? float(chunk->alen / frameBytes / frequency) : 0.0f;
-        Mix_FreeChunk(chunk);
-        return seconds;
+        // A wave the mixer does not take is still measured from its own header below.
+        if (Mix_Chunk* chunk = decode(bytes)) {
+            double frameBytes = double(SDL_AUDIO_BITSIZE(format) / 8) * channels;
+            float seconds = frameBytes > 0 ? float(chunk->alen / frameBytes / frequency) : 0.0f;
+            Mix_FreeChunk(chunk);
+            return seconds;
+        }
     }
     SDL_RWops* source = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (!source) return 0;
