@@ -367,7 +367,7 @@ FiniteTimeAction* ActionFactory::ConvertToEaseAction(FiniteTimeAction* action, A
 // --- basic kinds --------------------------------------------------------------------------------
 
 FiniteTimeAction* ActionFactory::linkWithActionProperties(LumekoObject*, ActionProperties* record) {
-    std::string url = record->url;
+    std::string url(record->url.view());
     return engine::CallFuncN::create([url](engine::Node*) {
         // The link object opens the address as it is made; it has nothing to keep.
         engine::RefPtr<LumekoLinkWeb>::adopt(new LumekoLinkWeb(url.c_str()));

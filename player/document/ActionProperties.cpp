@@ -121,7 +121,8 @@ constexpr VocabularyWord kFlipDirections[] = {
     {"4", 3},
 };
 
-constexpr const char* kActionColorDefault = "ffffffff";
+// "ffffffff", the colour of an action that gives none.
+constexpr engine::Color4F kActionColorDefault{1, 1, 1, 1};
 
 } // namespace
 

@@ -63,11 +63,11 @@ class ActionProperties : public LumekoObjectProperties {
     int localNextState = 0;
     int nextState = 0;
     bool isRunning = false;
-    std::string equation;
-    std::string minX;
-    std::string maxX;
-    std::string minY;
-    std::string maxY;
+    PropertyText equation;
+    PropertyText minX;
+    PropertyText maxX;
+    PropertyText minY;
+    PropertyText maxY;
     engine::Point constraintMin{-99999, -99999};
     engine::Point constraintMax{99999, 99999};
     // Drag margins and glide divisor: the document gives none, so its drags are unrestricted with no
@@ -106,7 +106,7 @@ class ActionProperties : public LumekoObjectProperties {
     bool soundIsLong = false;
     PropertyText failSoundPath;
     PropertyText successSoundPath;
-    std::string url;
+    PropertyText url;
     int flipDirection = 4;
     // Skew fields are written only when the document gives them; without them a shear does nothing.
     int skewKind = 0;

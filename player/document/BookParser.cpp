@@ -606,7 +606,8 @@ ActionProperties* BookParser::actionPropertiesWithAttributes(const AttributeMap*
     action->setFlipDirectionFromString(value("direction"));
     action->setBackgroundColor(color);
     action->backgroundImage = allocateChar(path);
-    action->setBrushColor(color);
+    // Both colours start white, so the same text leaves them equal: it is read once.
+    action->brushColor = action->backgroundColor;
     action->brushImage = allocateChar(path);
     action->brushSizeMin = documentNumber(value("min"));
     action->brushSizeMax = documentNumber(value("max"));

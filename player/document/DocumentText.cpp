@@ -183,6 +183,14 @@ bool parseDocumentColor(const char* text, const char* defaultText, engine::Color
     return true;
 }
 
+bool parseDocumentColor(const char* text, const engine::Color4F& fallback, engine::Color4F& color) {
+    if (!text || !*text) {
+        color = fallback;
+        return true;
+    }
+    return parseDocumentColor(text, nullptr, color);
+}
+
 void appendDocumentFrameList(const char* text, std::vector<int>& frames) {
     if (!text || !*text) return;
     // One allocation for a list of the usual length (a text of commas alone reserves no more).

@@ -27,6 +27,9 @@ bool documentFlagOne(const char* text);
 // empty text reads `defaultText` instead. Any other text (stray characters, another number of
 // digits) leaves `color` unchanged and returns false.
 bool parseDocumentColor(const char* text, const char* defaultText, engine::Color4F& color);
+// The same with the default already read: an empty text gives `fallback` without reading a digit
+// (most records give no colour, and a record has several).
+bool parseDocumentColor(const char* text, const engine::Color4F& fallback, engine::Color4F& color);
 
 // Appends the comma-separated frame indexes of the text to `frames`; spaces are ignored, and an
 // item that does not start with a number is skipped.

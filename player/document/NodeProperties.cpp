@@ -57,15 +57,15 @@ void NodeProperties::setSensorShape(const char* text) {
 }
 
 void NodeProperties::setBackgroundColor(const char* text) {
-    parseDocumentColor(text, "ffffffff", backgroundColor);
+    parseDocumentColor(text, engine::Color4F(1, 1, 1, 1), backgroundColor); // "ffffffff"
 }
 
 void NodeProperties::setForegroundColor(const char* text) {
-    parseDocumentColor(text, "00000000", foregroundColor);
+    parseDocumentColor(text, engine::Color4F(0, 0, 0, 0), foregroundColor); // "00000000"
 }
 
 void NodeProperties::setBrushColor(const char* text) {
-    parseDocumentColor(text, "000000ff", brushColor);
+    parseDocumentColor(text, engine::Color4F(0, 0, 0, 1), brushColor); // "000000ff"
 }
 
 std::string NodeProperties::sheetGridFault(int pixelsWide, int pixelsHigh) const {

@@ -23,6 +23,8 @@ class PropertyText {
     const char* get() const { return m_text.get(); }
     operator const char*() const { return get(); }
     bool isNull() const { return !m_text; }
+    // A record text is never empty: empty is null.
+    bool empty() const { return isNull(); }
     // The text, or the empty string for null.
     std::string_view view() const;
 

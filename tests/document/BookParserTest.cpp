@@ -199,7 +199,7 @@ TEST_F(BookParserTest, ActionRules) {
     EXPECT_STREQ(sound.soundPath, "/res/sounds/meow.mp3");
     EXPECT_EQ(sound.soundPlayTime, 1.5f);
     EXPECT_TRUE(sound.url.empty()); // only links read their url
-    EXPECT_EQ(actions[4]->url, "http://example.org/a?b=1&c=2");
+    EXPECT_EQ(actions[4]->url.view(), "http://example.org/a?b=1&c=2");
     EXPECT_EQ(actions[5]->angle, 15.0f);
 
     EXPECT_EQ(actions[6]->type, ActionTypeShear);

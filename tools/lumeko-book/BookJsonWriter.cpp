@@ -13,6 +13,8 @@ namespace {
 // Writes the field `name` of record `r` under its own name.
 #define FIELD(name) w.member(#name, r.name)
 #define TEXT(name) w.member(#name, r.name.get())
+// A text written as the empty text when there is none.
+#define VIEW(name) w.member(#name, r.name.view())
 // A vocabulary number, then beside it its word in the document (null when it has none).
 #define WORDED(Record, name)                                                                                 \
     FIELD(name);                                                                                             \
@@ -29,11 +31,11 @@ void writeAction(JsonWriter& w, const ActionProperties& r) {
     FIELD(localNextState);
     FIELD(nextState);
     FIELD(isRunning);
-    FIELD(equation);
-    FIELD(minX);
-    FIELD(maxX);
-    FIELD(minY);
-    FIELD(maxY);
+    VIEW(equation);
+    VIEW(minX);
+    VIEW(maxX);
+    VIEW(minY);
+    VIEW(maxY);
     FIELD(constraintMin);
     FIELD(constraintMax);
     FIELD(breakBounceRangeX);
@@ -67,7 +69,7 @@ void writeAction(JsonWriter& w, const ActionProperties& r) {
     FIELD(soundId);
     TEXT(failSoundPath);
     TEXT(successSoundPath);
-    FIELD(url);
+    VIEW(url);
     FIELD(flipDirection);
     FIELD(skewKind);
     FIELD(horizontal);
