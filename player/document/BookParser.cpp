@@ -578,7 +578,6 @@ ActionProperties* BookParser::actionPropertiesWithAttributes(const AttributeMap*
     action->soundPlayTime = documentNumber(value("playtime"));
     if (action->type == ActionTypeLink) action->url = value("url");
     action->setPageTransitionType(value("transitionType"));
-    action->setEaseType(value("easetype"));
     action->setWillDoType(value("actionwill"));
     action->setShootableType(value("shootable"));
     action->setFramesSequence(value("sequence"));

@@ -81,12 +81,17 @@ bool plainDecimal(const char* text, double& value) {
     return true;
 }
 
-// Appends the frame index that [begin, end) starts with, if any; `end` is a comma or the end of
-// the text, which the blanks skipped before the number never reach.
+// Appends the frame index that [begin, end) starts with, if any.
 void appendFrame(const char* begin, const char* end, std::vector<int>& frames) {
+    if (int plain = 0; plainInt(begin, plain)) {
+        frames.push_back(plain);
+        return;
+    }
     bool negative = false;
     const char* start = numberStart(begin, negative);
     if (!start) return;
+    // Blanks may run on past the end of an item whose spaces after it were left out.
+    start = std::min(start, end);
     long long value = 0;
     const auto [ptr, ec] = std::from_chars(start, end, value);
     if (ec == std::errc()) {
@@ -203,9 +208,17 @@ void appendDocumentFrameList(const char* text, std::vector<int>& frames) {
     const char* item = text;
     for (const char* c = text;; ++c) {
         if (*c && *c != ',') continue;
-        const std::string_view written(item, static_cast<size_t>(c - item));
+        // Spaces around an item ("1, 2, 3") are read without a copy; only spaces inside one are
+        // taken out of a copy of it.
+        const char* first = item;
+        const char* last = c;
+        while (first < last && *first == ' ')
+            ++first;
+        while (last > first && last[-1] == ' ')
+            --last;
+        const std::string_view written(first, static_cast<size_t>(last - first));
         if (written.find(' ') == std::string_view::npos) {
-            appendFrame(item, c, frames);
+            appendFrame(first, last, frames);
         } else {
             unspaced.clear();
             for (char letter : written)

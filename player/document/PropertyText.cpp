@@ -1,8 +1,18 @@
 #include "player/document/PropertyText.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
-#include <utility>
+#include <new>
+
+// Records are copied and freed on more than one thread (a page built ahead, a copied piece), so
+// the count is atomic.
+struct PropertyText::Header {
+    std::atomic<size_t> holders;
+    size_t length;
+};
+
+static_assert(sizeof(PropertyText) == sizeof(const char*));
 
 PropertyText::PropertyText(const char* text) {
     if (text && *text) assign(text);
@@ -20,21 +30,51 @@ PropertyText::PropertyText(std::string_view first, std::string_view second) {
     if (!first.empty() || !second.empty()) assign(first, second);
 }
 
+PropertyText& PropertyText::operator=(const PropertyText& other) noexcept {
+    const char* text = other.m_text; // before release(): `other` may be this text
+    other.hold();
+    release();
+    m_text = text;
+    return *this;
+}
+
+PropertyText& PropertyText::operator=(PropertyText&& other) noexcept {
+    if (this != &other) {
+        release();
+        m_text = std::exchange(other.m_text, nullptr);
+    }
+    return *this;
+}
+
+PropertyText::Header* PropertyText::header() const {
+    return reinterpret_cast<Header*>(const_cast<char*>(m_text) - sizeof(Header));
+}
+
 void PropertyText::assign(std::string_view first, std::string_view second) {
     const size_t length = first.size() + second.size();
-    auto block = std::make_shared_for_overwrite<char[]>(sizeof length + length + 1);
-    std::memcpy(block.get(), &length, sizeof length);
-    char* text = std::copy(first.begin(), first.end(), block.get() + sizeof length);
-    std::copy(second.begin(), second.end(), text);
-    block[sizeof length + length] = '\0';
-    // Takes over the block's count, points at the text.
-    const char* start = block.get() + sizeof length;
-    m_text = std::shared_ptr<const char>(std::move(block), start);
+    char* block = static_cast<char*>(::operator new(sizeof(Header) + length + 1));
+    new (block) Header{{1}, length};
+    char* text = block + sizeof(Header);
+    std::copy(second.begin(), second.end(), std::copy(first.begin(), first.end(), text));
+    text[length] = '\0';
+    m_text = text;
+}
+
+void PropertyText::hold() const noexcept {
+    if (m_text) header()->holders.fetch_add(1, std::memory_order_relaxed);
+}
+
+void PropertyText::release() noexcept {
+    if (!m_text) return;
+    Header* h = header();
+    m_text = nullptr;
+    if (h->holders.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+        h->~Header();
+        ::operator delete(h);
+    }
 }
 
 std::string_view PropertyText::view() const {
     if (!m_text) return {};
-    size_t length = 0;
-    std::memcpy(&length, m_text.get() - sizeof length, sizeof length);
-    return std::string_view(m_text.get(), length);
+    return std::string_view(m_text, header()->length);
 }

@@ -1,13 +1,14 @@
 #pragma once
 
 #include <cstddef>
-#include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 // An owned text of a property record: a copy of the document's text, or null when that text was
 // empty. Copies of a record share the same text (it never changes after reading), and the text is
-// freed with the last record that holds it.
+// freed with the last record that holds it. One pointer wide: a book's records hold tens of
+// thousands of texts, most of them null.
 class PropertyText {
   public:
     PropertyText() = default;
@@ -19,8 +20,14 @@ class PropertyText {
     // The two texts one after the other (a path in a folder); null when both are empty.
     PropertyText(std::string_view first, std::string_view second);
 
+    PropertyText(const PropertyText& other) noexcept : m_text(other.m_text) { hold(); }
+    PropertyText(PropertyText&& other) noexcept : m_text(std::exchange(other.m_text, nullptr)) {}
+    PropertyText& operator=(const PropertyText& other) noexcept;
+    PropertyText& operator=(PropertyText&& other) noexcept;
+    ~PropertyText() { release(); }
+
     // Null when there is no text; otherwise valid as long as any holder lives.
-    const char* get() const { return m_text.get(); }
+    const char* get() const { return m_text; }
     operator const char*() const { return get(); }
     bool isNull() const { return !m_text; }
     // A record text is never empty: empty is null.
@@ -29,9 +36,13 @@ class PropertyText {
     std::string_view view() const;
 
   private:
-    // The text with its length stored before it and a zero after it, in one allocation with the
-    // count of its holders: a book's records hold tens of thousands of texts.
+    // The text follows a header with its count of holders and its length, and ends in a zero, all
+    // in one allocation.
+    struct Header;
+    Header* header() const;
     void assign(std::string_view first, std::string_view second = {});
+    void hold() const noexcept;
+    void release() noexcept;
 
-    std::shared_ptr<const char> m_text;
+    const char* m_text = nullptr;
 };

@@ -156,6 +156,9 @@ TEST(DocumentText, FrameList) {
         {"3, 1,2", {3, 1, 2}}, {"", {}},           {"1,2,", {1, 2}},
         {" 4 , 5 ", {4, 5}},   {"-1,+2", {-1, 2}}, {"7a,8", {7, 8}},
         {"x,9,,10", {9, 10}},  {",", {}},          {"99999999999", {INT_MAX}},
+        // Spaces inside an item are left out too; blanks before a space that ends an item stay in it.
+        {"1 2, 3", {12, 3}},   {" + 3", {3}},      {" - 4 ", {-4}},
+        {"\t ,6", {6}},        {"\t  ", {}},       {"5\t ,6", {5, 6}},
     };
     for (const Case& c : cases) {
         ActionProperties action;

@@ -61,6 +61,24 @@ TEST(Records, OwnedTextIsNullForEmpty) {
     EXPECT_STREQ(t, "a.png");
 }
 
+TEST(Records, OwnedTextIsSharedByCopiesAndOutlivesItsFirstHolder) {
+    PropertyText copy;
+    {
+        PropertyText first(std::string_view("sounds/"), std::string_view("tap.wav"));
+        copy = first;
+        EXPECT_EQ(copy.get(), first.get()); // one text, two holders
+        PropertyText& self = first;
+        first = self;
+        EXPECT_EQ(first.view(), "sounds/tap.wav");
+    }
+    EXPECT_EQ(copy.view(), "sounds/tap.wav");
+    PropertyText moved(std::move(copy));
+    EXPECT_TRUE(copy.isNull()); // NOLINT(bugprone-use-after-move): a moved-from text is null
+    EXPECT_EQ(moved.view().size(), 14u);
+    moved = PropertyText("");
+    EXPECT_TRUE(moved.empty());
+}
+
 TEST(Records, DeletingABookDeletesTheWholeTree) {
     g_alive = 0;
     {
