@@ -29,7 +29,7 @@ void logLine(const std::string& line) {
 // The record's picture: a built-in one for the puzzle's records, else the book's; null keeps the
 // emitter's default dot.
 engine::Texture2D* pictureOf(ActionProperties* record) {
-    const char* name = record->particleImagePath;
+    const char* name = record->particle().particleImagePath;
     if (!name || !*name) return nullptr;
     engine::Texture2D* texture = record->targetInGroup
                                      ? LumekoPuzzleUtils::getParticleSpriteTextureWithFilePath(name)
@@ -82,8 +82,9 @@ LumekoParticleAction* ParticleActionBuilder::burst(LumekoObject* object, ActionP
         logLine("no particle emitter for object " + std::to_string(object->getTag()));
         return nullptr;
     }
-    const Point world =
-        touchPoint && !record->emissionByAnchor ? *touchPoint : worldPointOf(object, record->anchor);
+    const Point world = touchPoint && !record->particle().emissionByAnchor
+                            ? *touchPoint
+                            : worldPointOf(object, record->anchor);
     emitter->setPosition(root->convertToNodeSpace(world));
     emitter->setScaleX(record->destScaleX * node->getScaleX());
     emitter->setScaleY(record->destScaleY * node->getScaleY());

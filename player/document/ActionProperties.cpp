@@ -200,12 +200,34 @@ void ActionProperties::setBrushColor(const char* text) {
 }
 
 void ActionProperties::setParticleStartColor(const char* text) {
-    parseDocumentColor(text, kActionColorDefault, startColor);
+    parseDocumentColor(text, kActionColorDefault, editParticle().startColor);
 }
 
 void ActionProperties::setParticleEndColor(const char* text) {
-    parseDocumentColor(text, kActionColorDefault, endColor);
+    parseDocumentColor(text, kActionColorDefault, editParticle().endColor);
 }
+
+const ParticleEmitterProperties& ActionProperties::particle() const {
+    static const ParticleEmitterProperties kNone;
+    return m_emitter.settings ? *m_emitter.settings : kNone;
+}
+
+ParticleEmitterProperties& ActionProperties::editParticle() {
+    if (!m_emitter.settings) m_emitter.settings = std::make_unique<ParticleEmitterProperties>();
+    return *m_emitter.settings;
+}
+
+ActionProperties::EmitterSettings::EmitterSettings(const EmitterSettings& other)
+    : settings(other.settings ? std::make_unique<ParticleEmitterProperties>(*other.settings) : nullptr) {}
+
+ActionProperties::EmitterSettings&
+ActionProperties::EmitterSettings::operator=(const EmitterSettings& other) {
+    if (this != &other)
+        settings = other.settings ? std::make_unique<ParticleEmitterProperties>(*other.settings) : nullptr;
+    return *this;
+}
+
+ActionProperties::EmitterSettings::~EmitterSettings() = default;
 
 void ActionProperties::setPuzzleOutLineColor(const char* text) {
     parseDocumentColor(text, kActionColorDefault, outLineColor);

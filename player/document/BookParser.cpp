@@ -501,51 +501,79 @@ namespace {
 // Particle emitter values, read only for particle actions, each as a number into its field.
 struct NumberField {
     AttributeKey attribute;
-    float ActionProperties::*field;
+    float ParticleEmitterProperties::*field;
 };
 
 constexpr NumberField kParticleNumbers[] = {
-    {"posVarX", &ActionProperties::posVarX},
-    {"posVarY", &ActionProperties::posVarY},
-    {"speed", &ActionProperties::speed},
-    {"speedVar", &ActionProperties::speedVar},
-    {"gravityX", &ActionProperties::gravityX},
-    {"gravityY", &ActionProperties::gravityY},
-    {"radialAccel", &ActionProperties::radialAccel},
-    {"radialAccelVar", &ActionProperties::radialAccelVar},
-    {"tangentialAccel", &ActionProperties::tangentialAccel},
-    {"tangentialAccelVar", &ActionProperties::tangentialAccelVar},
-    {"angle", &ActionProperties::angle},
-    {"angleVar", &ActionProperties::angleVar},
-    {"life", &ActionProperties::life},
-    {"lifeVar", &ActionProperties::lifeVar},
-    {"startSpin", &ActionProperties::startSpin},
-    {"startSpinVar", &ActionProperties::startSpinVar},
-    {"endSpin", &ActionProperties::endSpin},
-    {"endSpinVar", &ActionProperties::endSpinVar},
-    {"emissionNumber", &ActionProperties::emissionNumber},
-    {"startSize", &ActionProperties::startSize},
-    {"startSizeVar", &ActionProperties::startSizeVar},
-    {"endSize", &ActionProperties::endSize},
-    {"endSizeVar", &ActionProperties::endSizeVar},
-    {"startRadius", &ActionProperties::startRadius},
-    {"startRadiusVar", &ActionProperties::startRadiusVar},
-    {"endRadius", &ActionProperties::endRadius},
-    {"endRadiusVar", &ActionProperties::endRadiusVar},
-    {"rotatePerSecond", &ActionProperties::rotatePerSecond},
-    {"rotatePerSecondVar", &ActionProperties::rotatePerSecondVar},
+    {"posVarX", &ParticleEmitterProperties::posVarX},
+    {"posVarY", &ParticleEmitterProperties::posVarY},
+    {"speed", &ParticleEmitterProperties::speed},
+    {"speedVar", &ParticleEmitterProperties::speedVar},
+    {"gravityX", &ParticleEmitterProperties::gravityX},
+    {"gravityY", &ParticleEmitterProperties::gravityY},
+    {"radialAccel", &ParticleEmitterProperties::radialAccel},
+    {"radialAccelVar", &ParticleEmitterProperties::radialAccelVar},
+    {"tangentialAccel", &ParticleEmitterProperties::tangentialAccel},
+    {"tangentialAccelVar", &ParticleEmitterProperties::tangentialAccelVar},
+    {"angleVar", &ParticleEmitterProperties::angleVar},
+    {"life", &ParticleEmitterProperties::life},
+    {"lifeVar", &ParticleEmitterProperties::lifeVar},
+    {"startSpin", &ParticleEmitterProperties::startSpin},
+    {"startSpinVar", &ParticleEmitterProperties::startSpinVar},
+    {"endSpin", &ParticleEmitterProperties::endSpin},
+    {"endSpinVar", &ParticleEmitterProperties::endSpinVar},
+    {"emissionNumber", &ParticleEmitterProperties::emissionNumber},
+    {"startSize", &ParticleEmitterProperties::startSize},
+    {"startSizeVar", &ParticleEmitterProperties::startSizeVar},
+    {"endSize", &ParticleEmitterProperties::endSize},
+    {"endSizeVar", &ParticleEmitterProperties::endSizeVar},
+    {"startRadius", &ParticleEmitterProperties::startRadius},
+    {"startRadiusVar", &ParticleEmitterProperties::startRadiusVar},
+    {"endRadius", &ParticleEmitterProperties::endRadius},
+    {"endRadiusVar", &ParticleEmitterProperties::endRadiusVar},
+    {"rotatePerSecond", &ParticleEmitterProperties::rotatePerSecond},
+    {"rotatePerSecondVar", &ParticleEmitterProperties::rotatePerSecondVar},
 };
 
 constexpr NumberField kColorVariances[] = {
-    {"startColorRVar", &ActionProperties::startColorRVar},
-    {"startColorGVar", &ActionProperties::startColorGVar},
-    {"startColorBVar", &ActionProperties::startColorBVar},
-    {"startColorAVar", &ActionProperties::startColorAVar},
-    {"endColorRVar", &ActionProperties::endColorRVar},
-    {"endColorGVar", &ActionProperties::endColorGVar},
-    {"endColorBVar", &ActionProperties::endColorBVar},
-    {"endColorAVar", &ActionProperties::endColorAVar},
+    {"startColorRVar", &ParticleEmitterProperties::startColorRVar},
+    {"startColorGVar", &ParticleEmitterProperties::startColorGVar},
+    {"startColorBVar", &ParticleEmitterProperties::startColorBVar},
+    {"startColorAVar", &ParticleEmitterProperties::startColorAVar},
+    {"endColorRVar", &ParticleEmitterProperties::endColorRVar},
+    {"endColorGVar", &ParticleEmitterProperties::endColorGVar},
+    {"endColorBVar", &ParticleEmitterProperties::endColorBVar},
+    {"endColorAVar", &ParticleEmitterProperties::endColorAVar},
 };
+
+// Whether the action gives any emitter setting: a particle action always does, another one only
+// the colours of a puzzle's bursts (or a picture it does not use). An action without them keeps none, and reads as the defaults.
+bool givesEmitter(const ActionProperties& action, const AttributeMap* map) {
+    if (action.type == ActionTypeParticle) return true;
+    auto given = [map](AttributeKey key) { return !isEmpty(valueForKey(key, map)); };
+    if (given("startColor") || given("endColor") || given("particleImagePath")) return true;
+    return std::any_of(std::begin(kColorVariances), std::end(kColorVariances),
+                       [&](const NumberField& f) { return given(f.attribute); });
+}
+
+void readEmitter(ActionProperties& action, const AttributeMap* map) {
+    if (!givesEmitter(action, map)) return;
+    auto value = [map](AttributeKey key) { return valueForKey(key, map); };
+    action.setParticleStartColor(value("startColor"));
+    action.setParticleEndColor(value("endColor"));
+    ParticleEmitterProperties& emitter = action.editParticle();
+    emitter.particleImagePath = resourcePath(value("particleImagePath"));
+    for (const NumberField& f : kColorVariances)
+        emitter.*f.field = documentNumber(value(f.attribute));
+    if (action.type != ActionTypeParticle) return;
+    // The emission angle is the action's own `angle`, read with the other kinds' fields.
+    for (const NumberField& f : kParticleNumbers)
+        emitter.*f.field = documentNumber(value(f.attribute));
+    emitter.particleBlend = documentFlagTrue(value("particleBlend"));
+    emitter.emissionByAnchor = documentFlagTrue(value("emissionByAnchor"));
+    const char* mode = value("particleModeType");
+    emitter.particleModeType = std::strcmp(mode, "Gravity") == 0 || std::strcmp(mode, "gravity") == 0 ? 0 : 1;
+}
 
 // A state of 0 in the document means "any state".
 int stateOrAny(const char* text) {
@@ -652,21 +680,7 @@ ActionProperties* BookParser::actionPropertiesWithAttributes(const AttributeMap*
     action->puzzleShadow = documentFlagOne(value("puzzleShadow"));
     action->setPuzzleType(value("puzzleType"));
     action->pieceAnimated = documentFlagOne(value("pieceAnimated"));
-    action->particleImagePath = resourcePath(value("particleImagePath"));
     action->setPuzzleOutLineColor(value("outLineColor"));
-    action->setParticleStartColor(value("startColor"));
-    action->setParticleEndColor(value("endColor"));
-    for (const NumberField& f : kColorVariances)
-        action.get()->*f.field = documentNumber(value(f.attribute));
-
-    if (action->type == ActionTypeParticle) {
-        for (const NumberField& f : kParticleNumbers)
-            action.get()->*f.field = documentNumber(value(f.attribute));
-        action->particleBlend = documentFlagTrue(value("particleBlend"));
-        action->emissionByAnchor = documentFlagTrue(value("emissionByAnchor"));
-        const char* mode = value("particleModeType");
-        action->particleModeType =
-            std::strcmp(mode, "Gravity") == 0 || std::strcmp(mode, "gravity") == 0 ? 0 : 1;
-    }
+    readEmitter(*action, map);
     return action.release();
 }

@@ -31,11 +31,11 @@ class ParticleActionTest : public ActionTest {
     ActionProperties* particles(int targetTag = -1) {
         ActionProperties* r = record(ActionTypeParticle, 0, targetTag);
         r->setType("particle"); // and may run while it runs
-        r->emissionNumber = 50;
+        r->editParticle().emissionNumber = 50;
         r->duration = 0.5f;
-        r->life = 2;
-        r->startSize = 12;
-        r->endSize = 4;
+        r->editParticle().life = 2;
+        r->editParticle().startSize = 12;
+        r->editParticle().endSize = 4;
         r->destScaleX = r->destScaleY = 1;
         return r;
     }
@@ -68,21 +68,22 @@ class ParticleActionTest : public ActionTest {
 
 TEST_F(ParticleActionTest, TheEmitterTakesItsRecordsParameters) {
     ActionProperties* r = particles();
-    r->particleModeType = 1;
-    r->gravityX = 3, r->gravityY = -4;
-    r->speed = 200, r->speedVar = 30;
-    r->radialAccel = 5, r->radialAccelVar = 6, r->tangentialAccel = 7, r->tangentialAccelVar = 8;
-    r->startRadius = 1, r->startRadiusVar = 2, r->endRadius = 43, r->endRadiusVar = 33.71f;
-    r->rotatePerSecond = 9, r->rotatePerSecondVar = 10;
-    r->angle = 90, r->angleVar = 360, r->lifeVar = 0.5f;
-    r->startSpin = 7, r->startSpinVar = 180, r->endSpin = 1, r->endSpinVar = 2;
-    r->startSizeVar = 3, r->endSizeVar = 5;
-    r->posVarX = 11, r->posVarY = 12;
-    r->startColor = Color4F(1, 0.5f, 0.25f, 1);
-    r->startColorRVar = 0.1f, r->startColorAVar = 0.2f;
-    r->endColor = Color4F(0, 0, 1, 0);
-    r->endColorGVar = 0.3f;
-    r->particleBlend = true;
+    ParticleEmitterProperties& e = r->editParticle();
+    e.particleModeType = 1;
+    e.gravityX = 3, e.gravityY = -4;
+    e.speed = 200, e.speedVar = 30;
+    e.radialAccel = 5, e.radialAccelVar = 6, e.tangentialAccel = 7, e.tangentialAccelVar = 8;
+    e.startRadius = 1, e.startRadiusVar = 2, e.endRadius = 43, e.endRadiusVar = 33.71f;
+    e.rotatePerSecond = 9, e.rotatePerSecondVar = 10;
+    r->angle = 90, e.angleVar = 360, e.lifeVar = 0.5f;
+    e.startSpin = 7, e.startSpinVar = 180, e.endSpin = 1, e.endSpinVar = 2;
+    e.startSizeVar = 3, e.endSizeVar = 5;
+    e.posVarX = 11, e.posVarY = 12;
+    e.startColor = Color4F(1, 0.5f, 0.25f, 1);
+    e.startColorRVar = 0.1f, e.startColorAVar = 0.2f;
+    e.endColor = Color4F(0, 0, 1, 0);
+    e.endColorGVar = 0.3f;
+    e.particleBlend = true;
 
     LumekoParticleAction* emitter = LumekoParticleAction::create(r);
     ASSERT_NE(emitter, nullptr);
@@ -110,8 +111,8 @@ TEST_F(ParticleActionTest, TheEmitterTakesItsRecordsParameters) {
     EXPECT_EQ(emitter->getPosition(), Point(window.width / 2, window.height / 2));
     EXPECT_EQ(emitter->getTexture(), ParticleSystem::defaultTexture());
 
-    r->particleModeType = 0;
-    r->particleBlend = false;
+    r->editParticle().particleModeType = 0;
+    r->editParticle().particleBlend = false;
     emitter = LumekoParticleAction::create(r);
     EXPECT_EQ(emitter->settings().mode, ParticleSettings::Mode::Gravity);
     EXPECT_FALSE(emitter->isBlendAdditive());
@@ -129,7 +130,7 @@ TEST_F(ParticleActionTest, AnEmissionRateIsTheCountOverTheDurationAndNoDurationI
     };
     for (const Case& c : cases) {
         ActionProperties* r = particles();
-        r->emissionNumber = c.count;
+        r->editParticle().emissionNumber = c.count;
         r->duration = c.duration;
         LumekoParticleAction* emitter = LumekoParticleAction::create(r);
         ASSERT_NE(emitter, nullptr);
@@ -177,7 +178,7 @@ TEST_F(ParticleActionTest, ABurstStandsAtTheTouchCarriedToTheTargetOrAtTheAnchor
     for (const Case& c : cases) {
         spawner->node()->setScale(c.spawnerScale);
         ActionProperties* r = particles(c.targetTag);
-        r->emissionByAnchor = c.byAnchor;
+        r->editParticle().emissionByAnchor = c.byAnchor;
         r->anchor = Point(0.2f, 0.8f);
         // A scaled spawner covers less: the same place on it lies nearer its centre.
         const Point at =
@@ -280,7 +281,7 @@ TEST_F(ParticleActionTest, TheBurstWaitsForTheDelayAndAStoppedActionLetsGoOfItsO
 TEST_F(ParticleActionTest, ABurstGoesAboveThePageAndAwayWhenItsParticlesHaveDied) {
     ScriptedSprite* s = addSprite(1, 300, 300);
     ActionProperties* r = particles();
-    r->life = 0.5f;
+    r->editParticle().life = 0.5f;
     ASSERT_NE(fire(s, r), nullptr);
     frames(2);
     ASSERT_EQ(bursts().size(), 1u);
@@ -317,7 +318,7 @@ TEST_F(ParticleActionTest, TheBurstDrawsTheRecordsPictureABuiltInOneForThePuzzle
     };
     for (const Case& c : cases) {
         ActionProperties* r = particles();
-        r->particleImagePath = c.path.c_str();
+        r->editParticle().particleImagePath = c.path.c_str();
         r->targetInGroup = c.puzzle;
         ASSERT_NE(fire(s, r), nullptr);
         frames(1);
@@ -332,7 +333,7 @@ TEST_F(ParticleActionTest, TheBurstDrawsTheRecordsPictureABuiltInOneForThePuzzle
 TEST_F(ParticleActionTest, CodeCanBurstAtOnceAtAnObjectsAnchor) {
     ScriptedSprite* s = addSprite(1, 300, 300);
     ActionProperties* r = particles();
-    r->emissionByAnchor = true;
+    r->editParticle().emissionByAnchor = true;
     r->anchor = Point(1, 1);
     const Point touch(10, 10);
     LumekoParticleAction* emitter = ParticleActionBuilder::burst(s, r, &touch);

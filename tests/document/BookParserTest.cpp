@@ -223,14 +223,14 @@ TEST_F(BookParserTest, ActionRules) {
     const ActionProperties& particle = *actions[11];
     EXPECT_TRUE(particle.canRunWhileRunning);
     EXPECT_EQ(particle.angle, 45.0f);
-    EXPECT_EQ(particle.speed, 80.0f);
-    EXPECT_EQ(particle.particleModeType, 0);
-    EXPECT_TRUE(particle.particleBlend);
-    EXPECT_EQ(particle.startColor, engine::Color4F(1, 0, 0, 128 / 255.0f));
-    EXPECT_EQ(particle.endColor, engine::Color4F(0, 1, 0, 1));
-    EXPECT_EQ(particle.startColorRVar, 0.5f);
-    EXPECT_STREQ(particle.particleImagePath, "/res/spark.png");
-    EXPECT_EQ(actions[12]->particleModeType, 1);
+    EXPECT_EQ(particle.particle().speed, 80.0f);
+    EXPECT_EQ(particle.particle().particleModeType, 0);
+    EXPECT_TRUE(particle.particle().particleBlend);
+    EXPECT_EQ(particle.particle().startColor, engine::Color4F(1, 0, 0, 128 / 255.0f));
+    EXPECT_EQ(particle.particle().endColor, engine::Color4F(0, 1, 0, 1));
+    EXPECT_EQ(particle.particle().startColorRVar, 0.5f);
+    EXPECT_STREQ(particle.particle().particleImagePath, "/res/spark.png");
+    EXPECT_EQ(actions[12]->particle().particleModeType, 1);
 
     const ActionProperties& puzzle = *actions[13];
     EXPECT_TRUE(puzzle.puzzleShadow);

@@ -135,15 +135,15 @@ TEST(DocumentText, EachColourSetterHasItsDefaultText) {
     EXPECT_EQ(node.brushColor, black);
 
     ActionProperties action;
-    action.backgroundColor = action.brushColor = action.startColor = action.endColor = action.outLineColor =
-        clear;
+    action.backgroundColor = action.brushColor = action.editParticle().startColor =
+        action.editParticle().endColor = action.outLineColor = clear;
     action.setBackgroundColor("");
     action.setBrushColor("");
     action.setParticleStartColor("");
     action.setParticleEndColor("");
     action.setPuzzleOutLineColor("");
-    for (const engine::Color4F& c : {action.backgroundColor, action.brushColor, action.startColor,
-                                     action.endColor, action.outLineColor}) {
+    for (const engine::Color4F& c : {action.backgroundColor, action.brushColor, action.particle().startColor,
+                                     action.particle().endColor, action.outLineColor}) {
         EXPECT_EQ(c, white);
     }
 }
@@ -153,12 +153,22 @@ TEST(DocumentText, FrameList) {
         const char* text;
         std::vector<int> expected;
     } cases[] = {
-        {"3, 1,2", {3, 1, 2}}, {"", {}},           {"1,2,", {1, 2}},
-        {" 4 , 5 ", {4, 5}},   {"-1,+2", {-1, 2}}, {"7a,8", {7, 8}},
-        {"x,9,,10", {9, 10}},  {",", {}},          {"99999999999", {INT_MAX}},
+        {"3, 1,2", {3, 1, 2}},
+        {"", {}},
+        {"1,2,", {1, 2}},
+        {" 4 , 5 ", {4, 5}},
+        {"-1,+2", {-1, 2}},
+        {"7a,8", {7, 8}},
+        {"x,9,,10", {9, 10}},
+        {",", {}},
+        {"99999999999", {INT_MAX}},
         // Spaces inside an item are left out too; blanks before a space that ends an item stay in it.
-        {"1 2, 3", {12, 3}},   {" + 3", {3}},      {" - 4 ", {-4}},
-        {"\t ,6", {6}},        {"\t  ", {}},       {"5\t ,6", {5, 6}},
+        {"1 2, 3", {12, 3}},
+        {" + 3", {3}},
+        {" - 4 ", {-4}},
+        {"\t ,6", {6}},
+        {"\t  ", {}},
+        {"5\t ,6", {5, 6}},
     };
     for (const Case& c : cases) {
         ActionProperties action;

@@ -98,13 +98,7 @@ inline void action(std::string& out, const ActionProperties& r) {
         "brushSizeMax pageTransitionType easeType shootableType restrictedType willDoType hintOpacity "
         "pieceSpreadId scaleDownRatio addZdepthValue isPuzzlePiece puzzleSourceTag appearType "
         "puzzleParticleType puzzleShape puzzleType generous spreadMatRows spreadMatColumns outLineColor "
-        "pieceAnimated puzzleShadow canRunWhileRunning targetInGroup posVarX posVarY speed speedVar gravityX "
-        "gravityY radialAccel radialAccelVar tangentialAccel tangentialAccelVar angleVar life lifeVar "
-        "startSpin startSpinVar endSpin endSpinVar emissionNumber startColor startColorRVar startColorGVar "
-        "startColorBVar startColorAVar endColor endColorRVar endColorGVar endColorBVar endColorAVar "
-        "startSize startSizeVar endSize endSizeVar startRadius startRadiusVar endRadius endRadiusVar "
-        "rotatePerSecond rotatePerSecondVar particleImagePath particleBlend emissionByAnchor "
-        "particleModeType",
+        "pieceAnimated puzzleShadow canRunWhileRunning targetInGroup",
         &ActionProperties::type, &ActionProperties::trigger, &ActionProperties::targetTag,
         &ActionProperties::localState, &ActionProperties::targetState, &ActionProperties::localNextState,
         &ActionProperties::nextState, &ActionProperties::isRunning, &ActionProperties::equation,
@@ -134,22 +128,35 @@ inline void action(std::string& out, const ActionProperties& r) {
         &ActionProperties::puzzleParticleType, &ActionProperties::puzzleShape, &ActionProperties::puzzleType,
         &ActionProperties::generous, &ActionProperties::spreadMatRows, &ActionProperties::spreadMatColumns,
         &ActionProperties::outLineColor, &ActionProperties::pieceAnimated, &ActionProperties::puzzleShadow,
-        &ActionProperties::canRunWhileRunning, &ActionProperties::targetInGroup, &ActionProperties::posVarX,
-        &ActionProperties::posVarY, &ActionProperties::speed, &ActionProperties::speedVar,
-        &ActionProperties::gravityX, &ActionProperties::gravityY, &ActionProperties::radialAccel,
-        &ActionProperties::radialAccelVar, &ActionProperties::tangentialAccel,
-        &ActionProperties::tangentialAccelVar, &ActionProperties::angleVar, &ActionProperties::life,
-        &ActionProperties::lifeVar, &ActionProperties::startSpin, &ActionProperties::startSpinVar,
-        &ActionProperties::endSpin, &ActionProperties::endSpinVar, &ActionProperties::emissionNumber,
-        &ActionProperties::startColor, &ActionProperties::startColorRVar, &ActionProperties::startColorGVar,
-        &ActionProperties::startColorBVar, &ActionProperties::startColorAVar, &ActionProperties::endColor,
-        &ActionProperties::endColorRVar, &ActionProperties::endColorGVar, &ActionProperties::endColorBVar,
-        &ActionProperties::endColorAVar, &ActionProperties::startSize, &ActionProperties::startSizeVar,
-        &ActionProperties::endSize, &ActionProperties::endSizeVar, &ActionProperties::startRadius,
-        &ActionProperties::startRadiusVar, &ActionProperties::endRadius, &ActionProperties::endRadiusVar,
-        &ActionProperties::rotatePerSecond, &ActionProperties::rotatePerSecondVar,
-        &ActionProperties::particleImagePath, &ActionProperties::particleBlend,
-        &ActionProperties::emissionByAnchor, &ActionProperties::particleModeType);
+        &ActionProperties::canRunWhileRunning, &ActionProperties::targetInGroup);
+    fields(out, r.particle(),
+           "posVarX posVarY speed speedVar gravityX gravityY radialAccel radialAccelVar tangentialAccel "
+           "tangentialAccelVar angleVar life lifeVar startSpin startSpinVar endSpin endSpinVar "
+           "emissionNumber startColor startColorRVar startColorGVar startColorBVar startColorAVar endColor "
+           "endColorRVar endColorGVar endColorBVar endColorAVar startSize startSizeVar endSize endSizeVar "
+           "startRadius startRadiusVar endRadius endRadiusVar rotatePerSecond rotatePerSecondVar "
+           "particleImagePath particleBlend emissionByAnchor particleModeType",
+           &ParticleEmitterProperties::posVarX, &ParticleEmitterProperties::posVarY,
+           &ParticleEmitterProperties::speed, &ParticleEmitterProperties::speedVar,
+           &ParticleEmitterProperties::gravityX, &ParticleEmitterProperties::gravityY,
+           &ParticleEmitterProperties::radialAccel, &ParticleEmitterProperties::radialAccelVar,
+           &ParticleEmitterProperties::tangentialAccel, &ParticleEmitterProperties::tangentialAccelVar,
+           &ParticleEmitterProperties::angleVar, &ParticleEmitterProperties::life,
+           &ParticleEmitterProperties::lifeVar, &ParticleEmitterProperties::startSpin,
+           &ParticleEmitterProperties::startSpinVar, &ParticleEmitterProperties::endSpin,
+           &ParticleEmitterProperties::endSpinVar, &ParticleEmitterProperties::emissionNumber,
+           &ParticleEmitterProperties::startColor, &ParticleEmitterProperties::startColorRVar,
+           &ParticleEmitterProperties::startColorGVar, &ParticleEmitterProperties::startColorBVar,
+           &ParticleEmitterProperties::startColorAVar, &ParticleEmitterProperties::endColor,
+           &ParticleEmitterProperties::endColorRVar, &ParticleEmitterProperties::endColorGVar,
+           &ParticleEmitterProperties::endColorBVar, &ParticleEmitterProperties::endColorAVar,
+           &ParticleEmitterProperties::startSize, &ParticleEmitterProperties::startSizeVar,
+           &ParticleEmitterProperties::endSize, &ParticleEmitterProperties::endSizeVar,
+           &ParticleEmitterProperties::startRadius, &ParticleEmitterProperties::startRadiusVar,
+           &ParticleEmitterProperties::endRadius, &ParticleEmitterProperties::endRadiusVar,
+           &ParticleEmitterProperties::rotatePerSecond, &ParticleEmitterProperties::rotatePerSecondVar,
+           &ParticleEmitterProperties::particleImagePath, &ParticleEmitterProperties::particleBlend,
+           &ParticleEmitterProperties::emissionByAnchor, &ParticleEmitterProperties::particleModeType);
     out += '\n';
 }
 

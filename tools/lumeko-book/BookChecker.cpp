@@ -286,7 +286,7 @@ void BookChecker::checkActionFiles(const ActionProperties& action) {
         requireFile("picture", action.brushImage, false);
         break;
     case ActionTypeParticle:
-        requireFile("picture", action.particleImagePath, true);
+        requireFile("picture", action.particle().particleImagePath, true);
         break;
     case ActionTypeAnimation: {
         checkFrameCount(action);

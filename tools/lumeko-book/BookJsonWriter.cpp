@@ -20,6 +20,9 @@ namespace {
     FIELD(name);                                                                                             \
     w.member(#name "Word", Record::name##Word(r.name))
 
+// The emitter's fields, written into the action's object.
+void writeEmitter(JsonWriter& w, const ParticleEmitterProperties& r);
+
 void writeAction(JsonWriter& w, const ActionProperties& r) {
     w.beginObject();
     WORDED(ActionProperties, type);
@@ -108,6 +111,11 @@ void writeAction(JsonWriter& w, const ActionProperties& r) {
     FIELD(puzzleShadow);
     FIELD(canRunWhileRunning);
     FIELD(targetInGroup);
+    writeEmitter(w, r.particle());
+    w.endObject();
+}
+
+void writeEmitter(JsonWriter& w, const ParticleEmitterProperties& r) {
     FIELD(posVarX);
     FIELD(posVarY);
     FIELD(speed);
@@ -150,7 +158,6 @@ void writeAction(JsonWriter& w, const ActionProperties& r) {
     FIELD(particleBlend);
     FIELD(emissionByAnchor);
     FIELD(particleModeType);
-    w.endObject();
 }
 
 void writeNode(JsonWriter& w, const NodeProperties& r) {

@@ -75,8 +75,7 @@ std::vector<std::string> pictureNames(const PageCheck& page) {
                 break;
             case ActionTypeParticle:
                 // The reader joins this name with the book path already.
-                if (a->particleImagePath.get() && *a->particleImagePath.get())
-                    add(a->particleImagePath.get());
+                if (const char* picture = a->particle().particleImagePath; picture && *picture) add(picture);
                 break;
             default:
                 break;
