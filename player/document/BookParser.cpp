@@ -547,7 +547,8 @@ constexpr NumberField kColorVariances[] = {
 };
 
 // Whether the action gives any emitter setting: a particle action always does, another one only
-// the colours of a puzzle's bursts (or a picture it does not use). An action without them keeps none, and reads as the defaults.
+// the colours of a puzzle's bursts (or a picture it does not use). An action without them keeps none, and
+// reads as the defaults.
 bool givesEmitter(const ActionProperties& action, const AttributeMap* map) {
     if (action.type == ActionTypeParticle) return true;
     auto given = [map](AttributeKey key) { return !isEmpty(valueForKey(key, map)); };
