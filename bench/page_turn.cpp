@@ -4,8 +4,7 @@
 // with pictures of its own, turned forwards round and round with no transition. Before each turn
 // the page is shown for a number of idle frames (the argument), as a reader looks at a page before
 // turning it; with 0 the page is turned on from the frame that first showed it, so nothing of the
-// destination was uploaded ahead: the decode workers had only the page's build and that one frame
-// to decode it.
+// destination was uploaded ahead: at most decoded, two turns away, while the page before was shown.
 
 #include "HeadlessView.h"
 #include "SamplePage.h"

@@ -101,13 +101,13 @@ std::vector<ImageDecodeQueue::Result>::iterator ImageDecodeQueue::finishedOf(con
     return std::find_if(m_finished.begin(), m_finished.end(), [&](const Result& r) { return r.key == key; });
 }
 
-bool ImageDecodeQueue::take(const std::string& key, Result& out) {
-    return takeAny({key}, out);
+void ImageDecodeQueue::hurry(const std::vector<std::string>& keys) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    moveToFront(keys);
 }
 
-bool ImageDecodeQueue::takeAny(const std::vector<std::string>& keys, Result& out) {
-    std::unique_lock<std::mutex> lock(m_mutex);
-    // Wanted now: they go next, the first of them first.
+void ImageDecodeQueue::moveToFront(const std::vector<std::string>& keys) {
+    // From the last, so that the first ends up first.
     for (auto key = keys.rbegin(); key != keys.rend(); ++key) {
         auto queued = std::find_if(m_jobs.begin(), m_jobs.end(), [&](const Job& j) { return j.key == *key; });
         if (queued == m_jobs.end()) continue;
@@ -115,6 +115,15 @@ bool ImageDecodeQueue::takeAny(const std::vector<std::string>& keys, Result& out
         m_jobs.erase(queued);
         m_jobs.push_front(std::move(job));
     }
+}
+
+bool ImageDecodeQueue::take(const std::string& key, Result& out) {
+    return takeAny({key}, out);
+}
+
+bool ImageDecodeQueue::takeAny(const std::vector<std::string>& keys, Result& out) {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    moveToFront(keys);
     auto ready = m_finished.end();
     m_done.wait(lock, [&] {
         ready = m_finished.end();

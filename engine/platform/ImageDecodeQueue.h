@@ -57,6 +57,8 @@ class ImageDecodeQueue {
     // The first of `keys` to be decoded, waiting for the workers; those still queued go before
     // every other job, in the order given. false when none of them is in the queue at all.
     bool takeAny(const std::vector<std::string>& keys, Result& out);
+    // The jobs of `keys` still queued go before every other job, in the order given (wanted now).
+    void hurry(const std::vector<std::string>& keys);
     // Takes the job of `key` back while no worker has started it, its bytes into `bytes`, for the
     // caller to decode itself; false when it is not waiting in the queue.
     bool claim(const std::string& key, std::vector<unsigned char>& bytes);
@@ -87,6 +89,8 @@ class ImageDecodeQueue {
     // Whether `key` is queued, being decoded or decoded and not yet taken (the lock is held).
     bool holds(const std::string& key) const;
     std::vector<Result>::iterator finishedOf(const std::string& key);
+    // hurry() with the lock held.
+    void moveToFront(const std::vector<std::string>& keys);
     void startWorkers();
 
     mutable std::mutex m_mutex;

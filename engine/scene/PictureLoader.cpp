@@ -5,7 +5,6 @@
 #include "engine/scene/TextureCache.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <iterator>
 #include <utility>
 
@@ -21,6 +20,11 @@ void PictureLoader::cancel() {
     if (m_pending.empty()) return;
     ImageDecodeQueue::getInstance()->clear();
     m_pending.clear();
+}
+
+bool PictureLoader::isIdle() const {
+    return std::all_of(m_pending.begin(), m_pending.end(),
+                       [](const auto& entry) { return entry.second.decoded && !entry.second.plan; });
 }
 
 void PictureLoader::keepOnly(const std::set<std::string>& keys) {
@@ -64,8 +68,27 @@ std::vector<PictureLoader::Read> PictureLoader::readNew(const std::vector<Pictur
     return reads;
 }
 
-void PictureLoader::decodeAhead(const std::vector<Picture>& group) {
+size_t PictureLoader::decodeAhead(const std::vector<Picture>& group, size_t budgetBytes) {
+    const size_t before = bytesOnTheirWay(group);
+    start(readNew(group), budgetBytes > before ? budgetBytes - before : 0);
+    return bytesOnTheirWay(group);
+}
+
+void PictureLoader::decodeFirst(const std::vector<Picture>& group) {
     start(readNew(group));
+    std::vector<std::string> keys = notDecoded(group);
+    if (!keys.empty()) ImageDecodeQueue::getInstance()->hurry(keys);
+}
+
+size_t PictureLoader::bytesOnTheirWay(const std::vector<Picture>& group) const {
+    size_t bytes = 0;
+    std::set<std::string> counted;
+    for (const Picture& picture : group) {
+        auto it = m_pending.find(picture.key);
+        if (it == m_pending.end() || !counted.insert(picture.key).second) continue;
+        bytes += size_t(it->second.size.width) * size_t(it->second.size.height) * 4;
+    }
+    return bytes;
 }
 
 void PictureLoader::loadAhead(const std::vector<Picture>& group) {
@@ -73,15 +96,18 @@ void PictureLoader::loadAhead(const std::vector<Picture>& group) {
     plan(group);
 }
 
-void PictureLoader::start(std::vector<Read> reads) {
+void PictureLoader::start(std::vector<Read> reads, size_t budgetBytes) {
     // The largest first: its decode is the longest, and this thread takes the small ones.
     std::vector<size_t> order(reads.size());
     for (size_t i = 0; i < order.size(); ++i)
         order[i] = i;
-    auto pixels = [&](size_t i) { return int64_t(reads[i].size.width) * reads[i].size.height; };
+    auto pixels = [&](size_t i) { return size_t(reads[i].size.width) * size_t(reads[i].size.height); };
     std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return pixels(a) > pixels(b); });
     ImageDecodeQueue* queue = reads.empty() ? nullptr : ImageDecodeQueue::getInstance();
+    size_t spent = 0;
     for (size_t i : order) {
+        if (pixels(i) * 4 > budgetBytes - spent) continue;
+        spent += pixels(i) * 4;
         Pending pending;
         pending.picture = reads[i].picture;
         pending.size = reads[i].size;
@@ -96,9 +122,16 @@ void PictureLoader::plan(const std::vector<Picture>& group) {
     // In the group's order, so that the packing is that of the group however it was started.
     std::vector<Pending*> unplanned;
     std::vector<TextureAtlas::Extent> sizes;
+    TextureCache* cache = TextureCache::getInstance();
     for (const Picture& picture : group) {
         auto it = m_pending.find(picture.key);
         if (it == m_pending.end() || it->second.plan) continue;
+        // Loaded on its own since it was started (a puzzle's picture, say): it stays as it is.
+        if (cache->textureForKey(picture.key)) {
+            ImageDecodeQueue::getInstance()->cancel(picture.key);
+            drop(it);
+            continue;
+        }
         if (std::find(unplanned.begin(), unplanned.end(), &it->second) != unplanned.end()) continue;
         unplanned.push_back(&it->second);
         sizes.push_back(it->second.size);
@@ -174,7 +207,7 @@ bool PictureLoader::decodeOneHere(std::vector<std::string>& keys) {
 }
 
 void PictureLoader::loadNow(const std::vector<Picture>& group) {
-    start(readNew(group));
+    decodeFirst(group);
     plan(group);
     collectFinished();
     for (const Picture& picture : group) {

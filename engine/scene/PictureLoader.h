@@ -7,6 +7,7 @@
 #include "engine/scene/TextureAtlas.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <set>
@@ -39,8 +40,13 @@ class PictureLoader {
     PictureLoader& operator=(const PictureLoader&) = delete;
 
     // Starts decoding the group's pictures that are neither cached nor on their way: bytes read,
-    // decoding handed to the workers. Their atlases are planned later, by loadAhead or loadNow.
-    void decodeAhead(const std::vector<Picture>& group);
+    // decoding handed to the workers, behind what they have already. Their atlases are planned
+    // later, by loadAhead or loadNow. With a budget, only the largest of them that fit, with what
+    // of the group is on its way already, in about `budgetBytes` of pixels decoded. Returns the bytes
+    // of pixels of the group's pictures on their way.
+    size_t decodeAhead(const std::vector<Picture>& group, size_t budgetBytes = SIZE_MAX);
+    // The same, but before everything else the workers have to do: for pictures needed next.
+    void decodeFirst(const std::vector<Picture>& group);
     // The same, and the group's pictures on their way without atlases yet are planned into atlases
     // of their own, from the sizes their headers give: they are uploaded as they are decoded.
     void loadAhead(const std::vector<Picture>& group);
@@ -55,8 +61,9 @@ class PictureLoader {
     void cancel();
     // Forgets the pictures on their way whose key is not in `keys`.
     void keepOnly(const std::set<std::string>& keys);
-    // Whether nothing is waiting to be decoded or uploaded.
-    bool isIdle() const { return m_pending.empty(); }
+    // Whether nothing is waiting to be decoded or uploaded: what is on its way is decoded and waits
+    // for its atlases (decoded ahead of its group's loadAhead or loadNow).
+    bool isIdle() const;
     size_t pendingCount() const { return m_pending.size(); }
     // How many pictures it has decoded on the GL thread, because they were wanted before the
     // worker had them.
@@ -91,8 +98,11 @@ class PictureLoader {
 
     // The group's pictures that are neither cached nor pending, with their bytes and sizes.
     std::vector<Read> readNew(const std::vector<Picture>& group) const;
-    // Makes the pictures read pending and hands them to the workers, the largest first.
-    void start(std::vector<Read> reads);
+    // Makes the pictures read pending and hands them to the workers, the largest first, as many as
+    // fit in about `budgetBytes` of pixels.
+    void start(std::vector<Read> reads, size_t budgetBytes = SIZE_MAX);
+    // The bytes of pixels of the group's pictures on their way.
+    size_t bytesOnTheirWay(const std::vector<Picture>& group) const;
     // Plans the atlases of the group's pictures on their way that have none yet.
     void plan(const std::vector<Picture>& group);
     // The group's pictures on their way and not decoded yet, the largest first.

@@ -35,7 +35,7 @@ LumekoPage* PageFactory::pageWithProperties(int pageNumber, PageProperties* reco
 
 LumekoPage* PageFactory::buildPage(int pageNumber, PageProperties* record) {
     // The page's pictures go into the texture cache together, so that they share atlases.
-    if (Book* book = Book::existingBook()) book->getPictures().preparePage(record);
+    if (Book* book = Book::existingBook()) book->getPictures().preparePage(pageNumber, record);
     auto* page = new LumekoPage(pageNumber, record->hasGravity, record->viewType, record->orientation,
                                 record->orientationAutoLock, record->layerCount);
     page->autorelease();
@@ -64,6 +64,5 @@ LumekoPage* PageFactory::buildPage(int pageNumber, PageProperties* record) {
     page->setBackgroundMusicPath(record->backgroundMusicPath);
     page->setLoopBackgroundMusic(record->loopBackgroundMusic);
     page->setStopBackgroundMusicOnExit(record->stopBackgroundMusicOnExit);
-    if (Book* book = Book::existingBook()) book->getPictures().pageBuilt(pageNumber);
     return page;
 }

@@ -96,17 +96,15 @@ std::vector<PictureLoader::Picture> PagePictures::picturesOf(const PagePropertie
     return pictures;
 }
 
-void PagePictures::preparePage(const PageProperties* record) {
+void PagePictures::preparePage(int pageNumber, const PageProperties* record) {
     ++m_pagesBuilt;
     schedule();
-    m_builtPictures = picturesOf(record);
-    m_loader.loadNow(m_builtPictures);
-}
-
-void PagePictures::pageBuilt(int pageNumber) {
-    // A turn made before the page's first idle frame finds the workers well on their way.
-    planAhead(pageNumber, false, std::move(m_builtPictures));
-    m_builtPictures.clear();
+    std::vector<PictureLoader::Picture> pictures = picturesOf(record);
+    // The page's own pictures first, so that what comes behind them never slows its build; the
+    // workers go on to the pages ahead while this thread finishes the page.
+    m_loader.decodeFirst(pictures);
+    planAhead(pageNumber, false, pictures);
+    m_loader.loadNow(pictures);
 }
 
 void PagePictures::schedule() {
@@ -155,15 +153,31 @@ void PagePictures::planAhead(int pageNumber, bool shownAlone, std::vector<Pictur
     for (int number : kept)
         for (const PictureLoader::Picture& picture : picturesOfPage(number))
             keep.insert(picture.key);
-    // What no kept page shows and nothing holds any more goes, and so does what was on its way
-    // for a page no longer ahead.
+    // What no kept page shows and nothing holds any more goes.
     TextureCache* cache = TextureCache::getInstance();
     if (shownAlone && cache->removeUnusedTexturesExcept(keep) > 0) cache->compactAtlases();
-    m_loader.keepOnly(keep);
     for (int next : ahead) {
         if (shownAlone)
             m_loader.loadAhead(picturesOfPage(next));
         else
             m_loader.decodeAhead(picturesOfPage(next));
     }
+    // Behind them, the pages two turns away, nearest first, as far as the budget goes: a turn
+    // made at once finds the next page's pictures decoded.
+    std::set<std::string> onTheirWay = keep;
+    std::vector<int> chosen = kept;
+    size_t budget = kSecondTurnBytes;
+    for (int next : ahead) {
+        for (int further : reachableFrom(pages, next)) {
+            if (budget == 0) break;
+            if (std::find(chosen.begin(), chosen.end(), further) != chosen.end()) continue;
+            chosen.push_back(further);
+            const std::vector<PictureLoader::Picture>& group = picturesOfPage(further);
+            budget -= std::min(budget, m_loader.decodeAhead(group, budget));
+            for (const PictureLoader::Picture& picture : group)
+                onTheirWay.insert(picture.key);
+        }
+    }
+    // What was on its way for a page no longer kept or ahead is forgotten.
+    m_loader.keepOnly(onTheirWay);
 }

@@ -189,6 +189,35 @@ TEST_F(PagePicturesTest, PicturesOfThePagesAheadAreReadyBeforeTheTurnAndOldOnesG
             << "read again from its file, not kept decoded";
 }
 
+TEST_F(PagePicturesTest, ATurnMadeAtOnceFindsThePicturesDecodedTwoTurnsAheadNotYetTextures) {
+    const std::string folder = scratchFolder("page-pictures-at-once");
+    writePictures(folder, 5);
+    Book* book = openBook(folder, 5);
+    ASSERT_TRUE(book->getCurrentPage());
+    PictureLoader& loader = book->getPictures().loader();
+    showUntilReady(book);
+    const size_t decodedForThePage = loader.decodedHere();
+    // On page 0: page 1 is one turn away, page 2 two turns, page 3 three.
+    EXPECT_TRUE(cached(folder, "1-a.png"));
+    for (const char* name : {"2-a.png", "2-b.png", "2-c.png"}) {
+        EXPECT_FALSE(cached(folder, name)) << name << ": decoded, not a texture yet";
+        EXPECT_TRUE(loader.isPending(folder + name)) << name;
+    }
+    EXPECT_FALSE(loader.isPending(folder + "3-a.png"));
+    EXPECT_FALSE(cached(folder, "3-a.png"));
+
+    // Page 1 is turned on from the one frame that showed it.
+    turnTo(book, 1);
+    turnTo(book, 2);
+    ASSERT_EQ(book->currentPageNumber(), 2);
+    for (const char* name : {"2-a.png", "2-b.png", "2-c.png"})
+        EXPECT_TRUE(cached(folder, name)) << name;
+    EXPECT_EQ(loader.decodedHere(), decodedForThePage) << "nothing decoded on the GL thread";
+    EXPECT_EQ(TextureCache::getInstance()->textureForKey(folder + "2-a.png")->getAtlas(),
+              TextureCache::getInstance()->textureForKey(folder + "2-c.png")->getAtlas())
+        << "the page's pictures still share an atlas";
+}
+
 TEST_F(PagePicturesTest, ArchivePicturesAreReadAgainFromTheArchiveNotKeptDecoded) {
     const std::string folder = scratchFolder("page-pictures-zip");
     std::filesystem::create_directories(folder + "src/");

@@ -173,4 +173,14 @@ TEST(ImageDecodeQueue, AJobNoWorkerStartedIsTakenBackAndTheFirstOfSeveralWantedC
     EXPECT_EQ(second.key, "p1");
     EXPECT_FALSE(queue.takeAny({"p3", "p1", "p2"}, none)) << "none of them is coming";
     EXPECT_EQ(finished(queue, 2).size(), 2u) << "the others still come out";
+
+    // Wanted next without waiting: they go before what was queued, in the order given.
+    queue.submit("big", big, "");
+    for (int i = 0; i < 4; ++i)
+        queue.submit("q" + std::to_string(i), bytes[size_t(i)], "");
+    queue.hurry({"q3", "q1", "never-asked"});
+    std::vector<std::string> order;
+    for (const auto& r : finished(queue, 5))
+        if (r.key != "big") order.push_back(r.key);
+    EXPECT_EQ(order, (std::vector<std::string>{"q3", "q1", "q0", "q2"}));
 }

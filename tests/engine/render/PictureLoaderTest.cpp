@@ -79,4 +79,36 @@ TEST_F(PictureLoaderTest, PicturesDecodedTogetherDrawAsPicturesDecodedOneByOne) 
     }
 }
 
+TEST_F(PictureLoaderTest, PicturesDecodedAheadAreTheLargestThatFitTheBudgetAndOnesLoadedMeanwhileStay) {
+    const std::string folder = scratchFolder("picture-loader-ahead");
+    const int sizes[][2] = {{100, 100}, {50, 50}, {200, 100}, {20, 20}};
+    std::vector<PictureLoader::Picture> group;
+    for (int i = 0; i < int(std::size(sizes)); ++i) {
+        const std::string path = folder + "a" + std::to_string(i) + ".png";
+        writePicture(path, sizes[i][0], sizes[i][1], i);
+        group.push_back({path, {path, ""}});
+    }
+    auto bytes = [&](int i) { return size_t(sizes[i][0]) * size_t(sizes[i][1]) * 4; };
+    const size_t budget = bytes(2) + bytes(1) + bytes(3);
+    PictureLoader loader;
+    EXPECT_EQ(loader.decodeAhead(group, budget), budget);
+    EXPECT_FALSE(loader.isPending(group[0].key)) << "larger than what was left of the budget";
+    for (int i : {1, 2, 3})
+        EXPECT_TRUE(loader.isPending(group[size_t(i)].key)) << i;
+    EXPECT_EQ(loader.decodeAhead(group, budget), budget) << "what is on its way counts";
+    EXPECT_FALSE(loader.isPending(group[0].key));
+    for (int i = 0; i < int(std::size(sizes)); ++i)
+        EXPECT_FALSE(TextureCache::getInstance()->textureForKey(group[size_t(i)].key)) << "decoded only";
+
+    // Loaded on its own meanwhile, as a puzzle loads its picture: that texture stays.
+    Texture2D* own = TextureCache::getInstance()->addImage(group[1].key);
+    ASSERT_TRUE(own);
+    loader.loadNow(group);
+    EXPECT_TRUE(loader.isIdle());
+    EXPECT_EQ(TextureCache::getInstance()->textureForKey(group[1].key), own);
+    EXPECT_FALSE(own->isRegion());
+    for (int i : {0, 2, 3})
+        EXPECT_TRUE(TextureCache::getInstance()->textureForKey(group[size_t(i)].key)) << i;
+}
+
 } // namespace rendertest
