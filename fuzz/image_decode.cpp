@@ -1,12 +1,15 @@
 // Feeds arbitrary bytes to the picture decoder the texture loader uses: whatever the bytes,
 // decoding either refuses them or gives a picture of the size it claims, and a decoded picture
 // becomes a texture in one of the pixel formats, padded or not (the input's length picks which).
+// The two PNG readers agree on every picture both of them read.
 
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
 #include "engine/base/RefPtr.h"
 #include "engine/platform/GLView.h"
 #include "engine/platform/Image.h"
+#include "engine/platform/PngDeflateReader.h"
+#include "engine/platform/PngReader.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Texture2D.h"
 
@@ -37,6 +40,18 @@ void checkPicture(const engine::Image& image) {
     (void)image.getPixel(-1, -1);
 }
 
+void checkPngReadersAgree(const uint8_t* data, size_t size) {
+    engine::PngReader::Picture whole, rows;
+    if (!engine::PngDeflateReader::readRGBA(data, size, whole)) return;
+    if (whole.width <= 0 || whole.height <= 0 ||
+        whole.pixels.size() != size_t(whole.width) * size_t(whole.height) * 4)
+        __builtin_trap();
+    if (!engine::PngReader::readRGBAWithLibpng(data, size, rows)) return;
+    if (rows.width != whole.width || rows.height != whole.height || rows.hasAlpha != whole.hasAlpha ||
+        rows.pixels != whole.pixels)
+        __builtin_trap();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -53,6 +68,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    checkPngReadersAgree(data, size);
     engine::RefPtr<engine::Image> image = engine::makeRef<engine::Image>();
     if (!image->initWithImageData(data, size)) return 0;
     checkPicture(*image);

@@ -7,7 +7,7 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config git
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   libgles-dev libegl-dev libgl1-mesa-dri libegl-mesa0 mesa-utils-bin
-  libpng-dev libzip-dev zipcmp zipmerge ziptool zip unzip
+  libpng-dev libdeflate-dev libzip-dev zipcmp zipmerge ziptool zip unzip
   libpugixml-dev libbox2d-dev libcurl4-openssl-dev
   libfontconfig-dev fontconfig fonts-dejavu-core
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev

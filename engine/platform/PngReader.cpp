@@ -1,5 +1,7 @@
 #include "engine/platform/PngReader.h"
 
+#include "engine/platform/PngDeflateReader.h"
+
 #include <png.h>
 
 #include <atomic>
@@ -72,6 +74,11 @@ bool PngReader::isEnabled() {
 
 bool PngReader::readRGBA(const uint8_t* data, size_t length, Picture& out) {
     if (!isEnabled() || !data || length < 8) return false;
+    return PngDeflateReader::readRGBA(data, length, out) || readRGBAWithLibpng(data, length, out);
+}
+
+bool PngReader::readRGBAWithLibpng(const uint8_t* data, size_t length, Picture& out) {
+    if (!data || length < 8) return false;
     ReadState state;
     state.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, quietWarning);
     if (!state.png) return false;

@@ -6,10 +6,11 @@
 
 namespace engine {
 
-// Reads the PNGs books are made of (8-bit RGB or RGBA, without a transparent colour) straight into
-// RGBA rows, with no picture in between: exactly the pixels the general decoder makes of them, in
-// one pass instead of three. Every other kind of PNG, and any data it cannot read, it leaves to the
-// general decoder, which says why when it cannot either. Safe on any thread.
+// Reads the PNGs books are made of straight into RGBA rows, with no picture in between: exactly the
+// pixels the general decoder makes of them. The common kinds are read whole by PngDeflateReader;
+// what it leaves, libpng reads row by row (8-bit RGB or RGBA without a transparent colour). Every
+// other kind of PNG, and any data neither can read, is left to the general decoder, which says why
+// when it cannot either. Safe on any thread.
 class PngReader {
   public:
     struct Picture {
@@ -21,6 +22,8 @@ class PngReader {
 
     // false when the data is not such a PNG or does not read whole (nothing logged).
     static bool readRGBA(const uint8_t* data, size_t length, Picture& out);
+    // The row-by-row way alone, whatever setEnabled says (to compare the two ways).
+    static bool readRGBAWithLibpng(const uint8_t* data, size_t length, Picture& out);
 
     // On unless turned off: off, every PNG goes to the general decoder (to compare the two).
     static void setEnabled(bool enabled);
