@@ -3,12 +3,12 @@
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/PngReader.h"
+#include "engine/platform/PngWriter.h"
 
 #include <EGL/egl.h>
 #include <GLES2/gl2.h>
 #include <SDL.h>
 #include <SDL_image.h>
-#include <png.h>
 
 #include <algorithm>
 #include <cctype>
@@ -481,19 +481,18 @@ bool Image::initWithRawData(const void* data, size_t length, int width, int heig
 
 namespace {
 
-// Writes an RGB24 or RGBA32 surface as a PNG, compressed for speed: a screenshot is written while
-// a run waits for it, and the pixels come out the same however hard they are packed.
-bool writePng(SDL_Surface* surface, const std::string& path, std::string& why) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = png_uint_32(surface->w);
-    image.height = png_uint_32(surface->h);
-    image.format = surface->format->BytesPerPixel == 3 ? PNG_FORMAT_RGB : PNG_FORMAT_RGBA;
-    image.flags = PNG_IMAGE_FLAG_FAST;
-    if (png_image_write_to_file(&image, path.c_str(), 0, surface->pixels, surface->pitch, nullptr))
-        return true;
-    why = image.message;
-    png_image_free(&image);
+// JPEG keeps no alpha: the pixels go through an RGB surface.
+bool saveJPEG(const uint8_t* rgba, int width, int height, const std::string& path, std::string& why) {
+    initDecoders();
+    SurfacePtr source(SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(rgba), width, height, 32,
+                                                         width * 4, SDL_PIXELFORMAT_RGBA32));
+    SurfacePtr rgb(source ? SDL_ConvertSurfaceFormat(source.get(), SDL_PIXELFORMAT_RGB24, 0) : nullptr);
+    if (!rgb) {
+        why = SDL_GetError();
+        return false;
+    }
+    if (IMG_SaveJPG(rgb.get(), path.c_str(), 90) == 0) return true;
+    why = IMG_GetError();
     return false;
 }
 
@@ -511,27 +510,9 @@ bool Image::saveToFile(const std::string& path, bool isToRGB) const {
         logFormat(kTag, "cannot save %s: the extension names neither PNG nor JPEG", path.c_str());
         return false;
     }
-    initDecoders();
-    SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(
-        const_cast<uint8_t*>(m_data.data()), m_width, m_height, 32, m_width * 4, SDL_PIXELFORMAT_RGBA32);
-    if (!source) {
-        logFormat(kTag, "cannot save %s: %s", path.c_str(), SDL_GetError());
-        return false;
-    }
-    SDL_Surface* surface = source;
-    if (isToRGB || jpeg) {
-        surface = SDL_ConvertSurfaceFormat(source, SDL_PIXELFORMAT_RGB24, 0);
-        if (!surface) {
-            logFormat(kTag, "cannot save %s: %s", path.c_str(), SDL_GetError());
-            SDL_FreeSurface(source);
-            return false;
-        }
-    }
     std::string why;
-    const bool saved = png ? writePng(surface, path, why) : IMG_SaveJPG(surface, path.c_str(), 90) == 0;
-    if (!png && !saved) why = IMG_GetError();
-    if (surface != source) SDL_FreeSurface(surface);
-    SDL_FreeSurface(source);
+    const bool saved = png ? PngWriter::writeFile(m_data.data(), m_width, m_height, !isToRGB, path, why)
+                           : saveJPEG(m_data.data(), m_width, m_height, path, why);
     if (!saved) {
         logFormat(kTag, "cannot save %s: %s", path.c_str(), why.c_str());
         return false;
