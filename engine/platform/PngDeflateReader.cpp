@@ -6,6 +6,7 @@
 #include <libdeflate.h>
 #include <png.h>
 
+#include <bit>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -177,14 +178,21 @@ struct Expand {
     bool operator()(uint8_t colorType, const uint8_t* __restrict in, uint8_t* __restrict out,
                     size_t width) const {
         switch (colorType) {
-        case RGB:
-            for (size_t x = 0; x < width; ++x) {
-                out[4 * x] = in[3 * x];
-                out[4 * x + 1] = in[3 * x + 1];
-                out[4 * x + 2] = in[3 * x + 2];
-                out[4 * x + 3] = 255;
+        case RGB: {
+            // A word a pixel, its fourth byte (the next pixel's red) made opaque; the last pixel
+            // byte by byte, as its word would reach past the row.
+            constexpr uint32_t kOpaque = std::endian::native == std::endian::little ? 0xff000000u : 0xffu;
+            for (size_t x = 0; x + 1 < width; ++x) {
+                uint32_t word;
+                std::memcpy(&word, in + 3 * x, 4);
+                word |= kOpaque;
+                std::memcpy(out + 4 * x, &word, 4);
             }
+            const size_t last = width - 1;
+            const uint8_t pixel[4] = {in[3 * last], in[3 * last + 1], in[3 * last + 2], 255};
+            std::memcpy(out + 4 * last, pixel, 4);
             return true;
+        }
         case Gray:
             for (size_t x = 0; x < width; ++x) {
                 out[4 * x] = out[4 * x + 1] = out[4 * x + 2] = in[x];
