@@ -12,6 +12,12 @@ void ActionList::push_back(ActionProperties* action) {
     m_items->push_back(std::move(owned));
 }
 
+void ActionList::reserve(size_t count) {
+    if (count == 0) return;
+    if (!m_items) m_items = std::make_shared<Items>();
+    m_items->reserve(count);
+}
+
 const ActionList::Items& ActionList::emptyItems() {
     static const Items items;
     return items;

@@ -18,6 +18,8 @@ class ActionList {
 
     // Takes ownership of `action` (null is ignored).
     void push_back(ActionProperties* action);
+    // Room for `count` actions in all, so that a record read with its count known grows once.
+    void reserve(size_t count);
 
     size_t size() const { return m_items ? m_items->size() : 0; }
     bool empty() const { return size() == 0; }

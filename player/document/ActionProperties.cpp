@@ -227,8 +227,6 @@ ActionProperties::EmitterSettings::operator=(const EmitterSettings& other) {
     return *this;
 }
 
-ActionProperties::EmitterSettings::~EmitterSettings() = default;
-
 void ActionProperties::setPuzzleOutLineColor(const char* text) {
     parseDocumentColor(text, kActionColorDefault, outLineColor);
 }

@@ -163,7 +163,7 @@ class ActionProperties : public LumekoObjectProperties {
         EmitterSettings& operator=(const EmitterSettings& other);
         EmitterSettings(EmitterSettings&&) noexcept = default;
         EmitterSettings& operator=(EmitterSettings&&) noexcept = default;
-        ~EmitterSettings();
+        ~EmitterSettings() = default;
 
         std::unique_ptr<ParticleEmitterProperties> settings;
     };

@@ -242,8 +242,13 @@ void BookParser::readElement(const pugi::xml_node& element, int layer) {
 
     readSubtypes(element.child("subtypes"), *node);
 
+    const pugi::xml_node actions = element.child("actions");
+    size_t given = 0;
+    for (const pugi::xml_node& action : actions.children())
+        given += isElement(action);
+    node->actions.reserve(std::min(given, m_limits.actionsPerElement));
     size_t actionCount = 0;
-    for (const pugi::xml_node& action : element.child("actions").children()) {
+    for (const pugi::xml_node& action : actions.children()) {
         if (!isElement(action)) continue;
         if (actionCount == m_limits.actionsPerElement) {
             noteProblem(where() + ": more than " + std::to_string(m_limits.actionsPerElement) +

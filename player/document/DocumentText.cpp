@@ -120,9 +120,7 @@ int hexDigit(char c) {
 
 } // namespace
 
-int documentInt(const char* text) {
-    // Most of the values a builder reads are absent, and read as the empty text.
-    if (!text || !*text) return 0;
+int documentIntOfText(const char* text) {
     if (int plain = 0; plainInt(text, plain)) return plain;
     bool negative = false;
     const char* start = numberStart(text, negative);
@@ -137,8 +135,7 @@ int documentInt(const char* text) {
     return static_cast<int>(value);
 }
 
-float documentNumber(const char* text) {
-    if (!text || !*text) return 0;
+float documentNumberOfText(const char* text) {
     if (double plain = 0; plainDecimal(text, plain)) return static_cast<float>(plain);
     bool negative = false;
     const char* start = numberStart(text, negative);

@@ -11,11 +11,22 @@
 
 // The leading decimal integer of the text (leading blanks and a sign allowed); 0 when there is
 // none. A value outside the int range is clamped to it.
-int documentInt(const char* text);
+inline int documentInt(const char* text);
+// documentInt of a text that is not empty.
+int documentIntOfText(const char* text);
+inline int documentInt(const char* text) {
+    // Most of the values a builder reads are absent, and read as the empty text: no call for those.
+    return !text || !*text ? 0 : documentIntOfText(text);
+}
 // The leading decimal floating-point number of the text, as a float; 0 when there is none. A value
 // that reads as infinite or not-a-number, or that does not fit a float, is taken as 0 (an object
 // placed at infinity is never what an author meant).
-float documentNumber(const char* text);
+inline float documentNumber(const char* text);
+// documentNumber of a text that is not empty.
+float documentNumberOfText(const char* text);
+inline float documentNumber(const char* text) {
+    return !text || !*text ? 0 : documentNumberOfText(text);
+}
 // documentNumber cut toward zero, clamped to the int range.
 int documentWholeNumber(const char* text);
 // True exactly when the text is "True" (the flags the authoring tool writes as words).

@@ -32,17 +32,9 @@ PropertyText::PropertyText(std::string_view first, std::string_view second) {
 
 PropertyText& PropertyText::operator=(const PropertyText& other) noexcept {
     const char* text = other.m_text; // before release(): `other` may be this text
-    other.hold();
-    release();
+    if (text) other.hold();
+    if (m_text) release();
     m_text = text;
-    return *this;
-}
-
-PropertyText& PropertyText::operator=(PropertyText&& other) noexcept {
-    if (this != &other) {
-        release();
-        m_text = std::exchange(other.m_text, nullptr);
-    }
     return *this;
 }
 
@@ -61,11 +53,10 @@ void PropertyText::assign(std::string_view first, std::string_view second) {
 }
 
 void PropertyText::hold() const noexcept {
-    if (m_text) header()->holders.fetch_add(1, std::memory_order_relaxed);
+    header()->holders.fetch_add(1, std::memory_order_relaxed);
 }
 
 void PropertyText::release() noexcept {
-    if (!m_text) return;
     Header* h = header();
     m_text = nullptr;
     if (h->holders.fetch_sub(1, std::memory_order_acq_rel) == 1) {

@@ -20,11 +20,22 @@ class PropertyText {
     // The two texts one after the other (a path in a folder); null when both are empty.
     PropertyText(std::string_view first, std::string_view second);
 
-    PropertyText(const PropertyText& other) noexcept : m_text(other.m_text) { hold(); }
+    // Most record texts are null: those take no call to copy, move or free.
+    PropertyText(const PropertyText& other) noexcept : m_text(other.m_text) {
+        if (m_text) hold();
+    }
     PropertyText(PropertyText&& other) noexcept : m_text(std::exchange(other.m_text, nullptr)) {}
     PropertyText& operator=(const PropertyText& other) noexcept;
-    PropertyText& operator=(PropertyText&& other) noexcept;
-    ~PropertyText() { release(); }
+    PropertyText& operator=(PropertyText&& other) noexcept {
+        if (this != &other) {
+            if (m_text) release();
+            m_text = std::exchange(other.m_text, nullptr);
+        }
+        return *this;
+    }
+    ~PropertyText() {
+        if (m_text) release();
+    }
 
     // Null when there is no text; otherwise valid as long as any holder lives.
     const char* get() const { return m_text; }
@@ -41,6 +52,7 @@ class PropertyText {
     struct Header;
     Header* header() const;
     void assign(std::string_view first, std::string_view second = {});
+    // Both for a text that is not null.
     void hold() const noexcept;
     void release() noexcept;
 
