@@ -193,6 +193,48 @@ bool parseDocumentColor(const char* text, const engine::Color4F& fallback, engin
     return parseDocumentColor(text, nullptr, color);
 }
 
+namespace {
+
+// Reads the usual item at `item`: spaces, one to nine digits, spaces, then a comma or the end of
+// the text. Returns where that comma or end is, or null for any other item.
+const char* plainFrame(const char* item, std::vector<int>& frames) {
+    const char* c = item;
+    while (*c == ' ')
+        ++c;
+    int value = 0, digits = 0;
+    for (; isDigit(*c) && digits < 9; ++c, ++digits)
+        value = value * 10 + (*c - '0');
+    if (digits == 0 || isDigit(*c)) return nullptr;
+    while (*c == ' ')
+        ++c;
+    if (*c && *c != ',') return nullptr;
+    frames.push_back(value);
+    return c;
+}
+
+// Reads any other item, [item, end) (end is a comma or the end of the text).
+void otherFrame(const char* item, const char* end, std::vector<int>& frames, std::string& unspaced) {
+    // Spaces around an item are read without a copy; only spaces inside one are taken out of a
+    // copy of it.
+    const char* first = item;
+    const char* last = end;
+    while (first < last && *first == ' ')
+        ++first;
+    while (last > first && last[-1] == ' ')
+        --last;
+    const std::string_view written(first, static_cast<size_t>(last - first));
+    if (written.find(' ') == std::string_view::npos) {
+        appendFrame(first, last, frames);
+        return;
+    }
+    unspaced.clear();
+    for (char letter : written)
+        if (letter != ' ') unspaced.push_back(letter);
+    appendFrame(unspaced.c_str(), unspaced.c_str() + unspaced.size(), frames);
+}
+
+} // namespace
+
 void appendDocumentFrameList(const char* text, std::vector<int>& frames) {
     if (!text || !*text) return;
     // One allocation for a list of the usual length (a text of commas alone reserves no more).
@@ -202,28 +244,16 @@ void appendDocumentFrameList(const char* text, std::vector<int>& frames) {
         items += *c == ',';
     frames.reserve(frames.size() + items);
     std::string unspaced; // an item written with spaces, without them
-    const char* item = text;
-    for (const char* c = text;; ++c) {
-        if (*c && *c != ',') continue;
-        // Spaces around an item ("1, 2, 3") are read without a copy; only spaces inside one are
-        // taken out of a copy of it.
-        const char* first = item;
-        const char* last = c;
-        while (first < last && *first == ' ')
-            ++first;
-        while (last > first && last[-1] == ' ')
-            --last;
-        const std::string_view written(first, static_cast<size_t>(last - first));
-        if (written.find(' ') == std::string_view::npos) {
-            appendFrame(first, last, frames);
-        } else {
-            unspaced.clear();
-            for (char letter : written)
-                if (letter != ' ') unspaced.push_back(letter);
-            appendFrame(unspaced.c_str(), unspaced.c_str() + unspaced.size(), frames);
+    for (const char* item = text;; ++item) {
+        const char* end = plainFrame(item, frames);
+        if (!end) {
+            end = item;
+            while (*end && *end != ',')
+                ++end;
+            otherFrame(item, end, frames, unspaced);
         }
-        if (!*c) break;
-        item = c + 1;
+        if (!*end) break;
+        item = end;
     }
 }
 
