@@ -57,6 +57,8 @@ class ActionProperties : public LumekoObjectProperties {
     // Both of the above, states first; false for a null owner.
     bool areStatesAndTriggerMatched(ObjectLookup* owner, int trigger) const;
 
+    // Fields are ordered by their alignment (numbers, texts and lists, flags), so the record has no
+    // holes: a book holds thousands of actions.
     int type = ActionTypeUnknown;
     int trigger = 0;
     int targetTag = 0;
@@ -64,12 +66,6 @@ class ActionProperties : public LumekoObjectProperties {
     int targetState = -1;
     int localNextState = 0;
     int nextState = 0;
-    bool isRunning = false;
-    PropertyText equation;
-    PropertyText minX;
-    PropertyText maxX;
-    PropertyText minY;
-    PropertyText maxY;
     engine::Point constraintMin{-99999, -99999};
     engine::Point constraintMax{99999, 99999};
     // Drag margins and glide divisor: the document gives none, so its drags are unrestricted with no
@@ -77,7 +73,6 @@ class ActionProperties : public LumekoObjectProperties {
     float breakBounceRangeX = 0;
     float breakBounceRangeY = 0;
     float bounceBackSpeed = 5;
-    std::vector<int> framesSequence;
     float duration = 0;
     float delay = 0;
     int rows = 0;
@@ -87,8 +82,6 @@ class ActionProperties : public LumekoObjectProperties {
     int frameCount = 0;
     int startFrame = 0;
     int endFrame = 0;
-    PropertyText locationPrefix;
-    PropertyText text;
     engine::Point endPosition{0, 0};
     int repeat = 1;
     float jumpHeight = 0;
@@ -100,15 +93,8 @@ class ActionProperties : public LumekoObjectProperties {
     float angle = 0;
     engine::Point anchor{0.5f, 0.5f};
     int sensorId = 0;
-    PropertyText soundPath;
     float soundPlayTime = 0;
     int soundId = -1;
-    // Which way soundId's sound was played: by the host as a long effect (whose id is only 1), or
-    // by the engine as a short effect of that id. Stopping it must take the same way.
-    bool soundIsLong = false;
-    PropertyText failSoundPath;
-    PropertyText successSoundPath;
-    PropertyText url;
     int flipDirection = 4;
     // Skew fields are written only when the document gives them; without them a shear does nothing.
     int skewKind = 0;
@@ -117,12 +103,8 @@ class ActionProperties : public LumekoObjectProperties {
     float elasticity = 0;
     float resilience = 0;
     float torque = 0;
-    bool pinchRotate = false;
-    bool pinchScale = false;
     engine::Color4F backgroundColor;
-    PropertyText backgroundImage;
     engine::Color4F brushColor;
-    PropertyText brushImage;
     float brushSizeMin = 0;
     float brushSizeMax = 0;
     int pageTransitionType = 23;
@@ -144,6 +126,26 @@ class ActionProperties : public LumekoObjectProperties {
     int spreadMatRows = 0;
     int spreadMatColumns = 0;
     engine::Color4F outLineColor;
+    PropertyText equation;
+    PropertyText minX;
+    PropertyText maxX;
+    PropertyText minY;
+    PropertyText maxY;
+    std::vector<int> framesSequence;
+    PropertyText locationPrefix;
+    PropertyText text;
+    PropertyText soundPath;
+    PropertyText failSoundPath;
+    PropertyText successSoundPath;
+    PropertyText url;
+    PropertyText backgroundImage;
+    PropertyText brushImage;
+    bool isRunning = false;
+    // Which way soundId's sound was played: by the host as a long effect (whose id is only 1), or
+    // by the engine as a short effect of that id. Stopping it must take the same way.
+    bool soundIsLong = false;
+    bool pinchRotate = false;
+    bool pinchScale = false;
     bool pieceAnimated = false;
     bool puzzleShadow = false;
     bool canRunWhileRunning = false;
