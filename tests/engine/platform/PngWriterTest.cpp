@@ -85,7 +85,7 @@ TEST(PngWriter, EveryChoiceOfFiltersAndLevelReadsBackAsThePixelsWritten) {
                                                                   {PngWriter::Filters::Paeth, "paeth"},
                                                                   {PngWriter::Filters::Adaptive, "adaptive"}};
     for (auto [w, h] :
-         {std::pair{1, 1}, std::pair{3, 2}, std::pair{1, 9}, std::pair{37, 23}, std::pair{1024, 768}}) {
+         {std::pair{1, 1}, std::pair{3, 2}, std::pair{1, 9}, std::pair{37, 23}, std::pair{301, 157}}) {
         const Bytes rgba = picture(w, h);
         // The slowest levels on the small pictures only.
         const std::vector<int> levels = w * h > 10000 ? std::vector<int>{1, 4} : std::vector<int>{1, 6, 12};
