@@ -1,6 +1,7 @@
 #include "engine/platform/Image.h"
 
 #include "engine/base/Log.h"
+#include "engine/base/Vectorize.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/PngReader.h"
 #include "engine/platform/PngWriter.h"
@@ -320,12 +321,8 @@ void Image::prepareDecoders() {
     initDecoders();
 }
 
-// The decoder's share of a page build: worth vector code even where the build asks only for the
-// cheapest (gcc's -O2 leaves this loop scalar).
-#if defined(__GNUC__) && !defined(__clang__)
-__attribute__((optimize("tree-vectorize")))
-#endif
-void Image::premultiplyAlpha() {
+// The decoder's share of a page build.
+LUMEKO_VECTORIZE void Image::premultiplyAlpha() {
     if (!m_hasAlpha || m_premultipliedAlpha) return;
     // A pixel is one word: red and blue in the 16-bit halves of one, green in another.
     // (x * a + 127) / 255 is computed as (t + 1 + (t >> 8)) >> 8 with t = x * a + 127, exactly so

@@ -1,5 +1,6 @@
 #include "engine/platform/PngDeflateReader.h"
 
+#include "engine/base/Vectorize.h"
 #include "engine/platform/Image.h"
 #include "engine/platform/PngChunks.h"
 
@@ -133,8 +134,8 @@ bool readLayout(const uint8_t* data, size_t length, Layout& layout) {
 // One row of the filtered stream into `out`, given the row above (zeros for the first). `in`,
 // `out` and `above` never overlap, so the compiler may vectorise the loops.
 template <size_t bpp>
-bool unfilterRow(uint8_t filter, const uint8_t* __restrict in, uint8_t* __restrict out,
-                 const uint8_t* __restrict above, size_t n) {
+LUMEKO_VECTORIZE bool unfilterRow(uint8_t filter, const uint8_t* __restrict in, uint8_t* __restrict out,
+                                  const uint8_t* __restrict above, size_t n) {
     switch (filter) {
     case None:
         std::memcpy(out, in, n);
@@ -175,8 +176,8 @@ struct Expand {
     const uint32_t* palette = nullptr;
     size_t paletteEntries = 0;
 
-    bool operator()(uint8_t colorType, const uint8_t* __restrict in, uint8_t* __restrict out,
-                    size_t width) const {
+    LUMEKO_VECTORIZE bool operator()(uint8_t colorType, const uint8_t* __restrict in, uint8_t* __restrict out,
+                                     size_t width) const {
         switch (colorType) {
         case RGB: {
             // A word a pixel, its fourth byte (the next pixel's red) made opaque; the last pixel

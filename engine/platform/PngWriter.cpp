@@ -1,5 +1,6 @@
 #include "engine/platform/PngWriter.h"
 
+#include "engine/base/Vectorize.h"
 #include "engine/platform/PngChunks.h"
 
 #include <libdeflate.h>
@@ -21,7 +22,7 @@ using namespace png;
 // The most pixel bytes written: well inside one chunk even when the pixels do not compress.
 constexpr size_t kMaxBytes = size_t(1) << 30;
 
-uint32_t absSum(const uint8_t* row, size_t n) {
+LUMEKO_VECTORIZE uint32_t absSum(const uint8_t* row, size_t n) {
     uint32_t sum = 0;
     for (size_t i = 0; i < n; ++i)
         sum += row[i] < 128 ? row[i] : 256 - row[i];
@@ -29,8 +30,8 @@ uint32_t absSum(const uint8_t* row, size_t n) {
 }
 
 template <size_t bpp>
-void filterRow(uint8_t filter, const uint8_t* __restrict cur, const uint8_t* __restrict above,
-               uint8_t* __restrict out, size_t n) {
+LUMEKO_VECTORIZE void filterRow(uint8_t filter, const uint8_t* __restrict cur,
+                                const uint8_t* __restrict above, uint8_t* __restrict out, size_t n) {
     switch (filter) {
     case Sub:
         for (size_t i = 0; i < bpp; ++i)
@@ -110,8 +111,8 @@ template <size_t bpp> class RowFilter {
 
 // The filtered rows of the picture, each with its filter byte: what the pixel data inflates to.
 template <size_t bpp>
-void filterPicture(const uint8_t* rgba, size_t width, size_t height, PngWriter::Filters filters,
-                   uint8_t* out) {
+LUMEKO_VECTORIZE void filterPicture(const uint8_t* rgba, size_t width, size_t height,
+                                    PngWriter::Filters filters, uint8_t* out) {
     RowFilter<bpp> rows(width, filters);
     const size_t rowBytes = width * bpp;
     // RGB rows are packed from the RGBA ones, two in turn (this one and the one above).
