@@ -1,69 +1,19 @@
 // The HTTP client's functions the player calls (live preview's downloads), bound to libcurl the
-// first time one is called instead of when the program starts: libcurl and the two dozen
-// libraries it links (TLS, Kerberos, LDAP, ...) cost every start of lumeko-player a good part of
-// its linking time, and only a preview ever downloads. Compiled into lumeko-player alone, with
-// hidden visibility, so these definitions serve the player's calls and never stand in for the
-// library's own; other programs link libcurl as usual. When libcurl cannot be loaded, the handle
-// cannot be made (the downloader says so) and the reason is logged once.
+// first time one is called (LazyLibrary): libcurl and the two dozen libraries it links (TLS,
+// Kerberos, LDAP, ...) would cost every start, and only a preview ever downloads. When libcurl
+// cannot be loaded, no handle can be made (the downloader says so).
 
 #define CURL_DISABLE_TYPECHECK
 #include <curl/curl.h>
 
-#include "engine/base/Log.h"
-
-#include <dlfcn.h>
+#include "hosts/desktop/LazyLibrary.h"
 
 #include <cstdarg>
-#include <mutex>
-#include <string>
 
 namespace {
 
-// The library's run-time name (its ABI has kept this name since 2006).
-constexpr const char* kLibrary = "libcurl.so.4";
-
-struct Curl {
-    CURLcode (*globalInit)(long);
-    CURL* (*easyInit)();
-    void (*easyCleanup)(CURL*);
-    void (*easyReset)(CURL*);
-    CURLcode (*easySetopt)(CURL*, CURLoption, ...);
-    CURLcode (*easyGetinfo)(CURL*, CURLINFO, ...);
-    CURLcode (*easyPerform)(CURL*);
-    const char* (*easyStrerror)(CURLcode);
-    char* (*easyEscape)(CURL*, const char*, int);
-    void (*free)(void*);
-};
-
-template <class F> bool bind(void* library, const char* name, F& function) {
-    function = reinterpret_cast<F>(dlsym(library, name));
-    return function != nullptr;
-}
-
-// Null when libcurl cannot be loaded.
-const Curl* curl() {
-    static Curl table;
-    static bool loaded = false;
-    static std::once_flag once;
-    std::call_once(once, [] {
-        void* library = dlopen(kLibrary, RTLD_NOW | RTLD_LOCAL);
-        loaded = library && bind(library, "curl_global_init", table.globalInit) &&
-                 bind(library, "curl_easy_init", table.easyInit) &&
-                 bind(library, "curl_easy_cleanup", table.easyCleanup) &&
-                 bind(library, "curl_easy_reset", table.easyReset) &&
-                 bind(library, "curl_easy_setopt", table.easySetopt) &&
-                 bind(library, "curl_easy_getinfo", table.easyGetinfo) &&
-                 bind(library, "curl_easy_perform", table.easyPerform) &&
-                 bind(library, "curl_easy_strerror", table.easyStrerror) &&
-                 bind(library, "curl_easy_escape", table.easyEscape) &&
-                 bind(library, "curl_free", table.free);
-        if (!loaded) {
-            const char* why = dlerror();
-            engine::logLine("HttpClient", std::string("the HTTP client ") + kLibrary +
-                                              " cannot be loaded: " + (why ? why : "a function is missing"));
-        }
-    });
-    return loaded ? &table : nullptr;
+LazyLibrary& curl() {
+    return LazyLibrary::httpClient();
 }
 
 } // namespace
@@ -75,24 +25,32 @@ const Curl* curl() {
 #endif
 
 CURLcode curl_global_init(long flags) {
-    const Curl* c = curl();
-    return c ? c->globalInit(flags) : CURLE_FAILED_INIT;
+    return callLazily<&curl_global_init>(curl(), "curl_global_init", CURLE_FAILED_INIT, flags);
 }
 
 CURL* curl_easy_init() {
-    const Curl* c = curl();
-    return c ? c->easyInit() : nullptr;
+    return callLazily<&curl_easy_init>(curl(), "curl_easy_init", static_cast<CURL*>(nullptr));
 }
 
 // A handle exists only when the library was loaded: the calls below that take one find it so.
 
 void curl_easy_cleanup(CURL* handle) {
-    if (handle) curl()->easyCleanup(handle);
+    if (handle) callLazilyVoid<&curl_easy_cleanup>(curl(), "curl_easy_cleanup", handle);
 }
 
 void curl_easy_reset(CURL* handle) {
-    if (handle) curl()->easyReset(handle);
+    if (handle) callLazilyVoid<&curl_easy_reset>(curl(), "curl_easy_reset", handle);
 }
+
+namespace {
+
+template <class T> CURLcode setOption(CURL* handle, CURLoption option, T value) {
+    using Setopt = CURLcode (*)(CURL*, CURLoption, ...);
+    static const auto setopt = reinterpret_cast<Setopt>(curl().symbol("curl_easy_setopt"));
+    return setopt ? setopt(handle, option, value) : CURLE_FAILED_INIT;
+}
+
+} // namespace
 
 // Every option takes one argument: a long, a pointer, a function, a curl_off_t or a blob pointer,
 // told by the option's range.
@@ -103,13 +61,13 @@ CURLcode curl_easy_setopt(CURL* handle, CURLoption option, ...) {
     va_start(args, option);
     CURLcode code;
     if (option < CURLOPTTYPE_OBJECTPOINT)
-        code = curl()->easySetopt(handle, option, va_arg(args, long));
+        code = setOption(handle, option, va_arg(args, long));
     else if (option >= CURLOPTTYPE_FUNCTIONPOINT && option < CURLOPTTYPE_OFF_T)
-        code = curl()->easySetopt(handle, option, va_arg(args, Function));
+        code = setOption(handle, option, va_arg(args, Function));
     else if (option >= CURLOPTTYPE_OFF_T && option < CURLOPTTYPE_BLOB)
-        code = curl()->easySetopt(handle, option, va_arg(args, curl_off_t));
+        code = setOption(handle, option, va_arg(args, curl_off_t));
     else
-        code = curl()->easySetopt(handle, option, va_arg(args, void*));
+        code = setOption(handle, option, va_arg(args, void*));
     va_end(args);
     return code;
 }
@@ -121,22 +79,27 @@ CURLcode curl_easy_getinfo(CURL* handle, CURLINFO info, ...) {
     va_start(args, info);
     void* into = va_arg(args, void*);
     va_end(args);
-    return curl()->easyGetinfo(handle, info, into);
+    using Getinfo = CURLcode (*)(CURL*, CURLINFO, ...);
+    static const auto getinfo = reinterpret_cast<Getinfo>(curl().symbol("curl_easy_getinfo"));
+    return getinfo ? getinfo(handle, info, into) : CURLE_FAILED_INIT;
 }
 
 CURLcode curl_easy_perform(CURL* handle) {
-    return handle ? curl()->easyPerform(handle) : CURLE_BAD_FUNCTION_ARGUMENT;
+    if (!handle) return CURLE_BAD_FUNCTION_ARGUMENT;
+    return callLazily<&curl_easy_perform>(curl(), "curl_easy_perform", CURLE_FAILED_INIT, handle);
 }
 
 const char* curl_easy_strerror(CURLcode code) {
-    const Curl* c = curl();
-    return c ? c->easyStrerror(code) : "the HTTP client cannot be loaded";
+    return callLazily<&curl_easy_strerror>(curl(), "curl_easy_strerror", "the HTTP client cannot be loaded",
+                                           code);
 }
 
 char* curl_easy_escape(CURL* handle, const char* text, int length) {
-    return handle ? curl()->easyEscape(handle, text, length) : nullptr;
+    if (!handle) return nullptr;
+    return callLazily<&curl_easy_escape>(curl(), "curl_easy_escape", static_cast<char*>(nullptr), handle,
+                                         text, length);
 }
 
 void curl_free(void* pointer) {
-    if (pointer) curl()->free(pointer);
+    if (pointer) callLazilyVoid<&curl_free>(curl(), "curl_free", pointer);
 }
