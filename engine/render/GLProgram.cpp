@@ -37,10 +37,10 @@ bool GLProgram::reload() {
     return build();
 }
 
-GLuint GLProgram::compile(GLenum type, const std::string& source) {
+GLuint GLProgram::compile(GLenum type, const std::string& source, std::string& why) {
     GLuint shader = glCreateShader(type);
     if (!shader) {
-        logLine("GLProgram", "glCreateShader failed (no GL context?)");
+        why = "glCreateShader failed (no GL context?)";
         return 0;
     }
     const char* text = source.c_str();
@@ -53,21 +53,20 @@ GLuint GLProgram::compile(GLenum type, const std::string& source) {
         glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
         std::vector<char> log(static_cast<size_t>(length > 0 ? length : 1) + 1, '\0');
         glGetShaderInfoLog(shader, length, nullptr, log.data());
-        logFormat("GLProgram", "%s shader does not compile: %s",
-                  type == GL_VERTEX_SHADER ? "vertex" : "fragment", log.data());
+        why = std::string(type == GL_VERTEX_SHADER ? "vertex" : "fragment") +
+              " shader does not compile: " + log.data();
         glDeleteShader(shader);
         return 0;
     }
     return shader;
 }
 
-bool GLProgram::build() {
-    m_mvpValid = false;
-    GLuint vs = compile(GL_VERTEX_SHADER, m_vertexSource);
-    GLuint fs = vs ? compile(GL_FRAGMENT_SHADER, m_fragmentSource) : 0;
+GLuint GLProgram::link(const std::string& vertexSource, const std::string& fragmentSource, std::string& why) {
+    GLuint vs = compile(GL_VERTEX_SHADER, vertexSource, why);
+    GLuint fs = vs ? compile(GL_FRAGMENT_SHADER, fragmentSource, why) : 0;
     if (!vs || !fs) {
         if (vs) glDeleteShader(vs);
-        return false;
+        return 0;
     }
     GLuint program = glCreateProgram();
     GL_CHECK(glAttachShader(program, vs));
@@ -85,10 +84,34 @@ bool GLProgram::build() {
         glGetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
         std::vector<char> log(static_cast<size_t>(length > 0 ? length : 1) + 1, '\0');
         glGetProgramInfoLog(program, length, nullptr, log.data());
-        logFormat("GLProgram", "program does not link: %s", log.data());
+        why = std::string("program does not link: ") + log.data();
         glDeleteProgram(program);
+        return 0;
+    }
+    return program;
+}
+
+bool GLProgram::build() {
+    std::string why;
+    const GLuint program = link(m_vertexSource, m_fragmentSource, why);
+    if (!program) {
+        logLine("GLProgram", why);
         return false;
     }
+    takeOver(program);
+    return true;
+}
+
+void GLProgram::initWithLinked(const std::string& vertexSource, const std::string& fragmentSource,
+                               GLuint linked) {
+    if (m_program) GLStateCache::deleteProgram(m_program);
+    m_vertexSource = vertexSource;
+    m_fragmentSource = fragmentSource;
+    takeOver(linked);
+}
+
+void GLProgram::takeOver(GLuint program) {
+    m_mvpValid = false;
     m_program = program;
     m_uniformMVP = glGetUniformLocation(program, kUniformNameMVP);
     m_uniformTexture = glGetUniformLocation(program, kUniformNameTexture);
@@ -96,7 +119,6 @@ bool GLProgram::build() {
         GLStateCache::useProgram(program);
         GL_CHECK(glUniform1i(m_uniformTexture, 0));
     }
-    return true;
 }
 
 void GLProgram::use() {

@@ -27,6 +27,12 @@ class GLProgram : public Ref {
 
     // false when compiling or linking fails; the log says which and why.
     bool initWithSources(const std::string& vertexSource, const std::string& fragmentSource);
+    // Takes over `linked`, a program linked from these sources by link() (in this context or one
+    // sharing its objects).
+    void initWithLinked(const std::string& vertexSource, const std::string& fragmentSource, GLuint linked);
+    // Compiles and links the sources with the engine's attribute slots: the program's name, or 0
+    // with why in `why` (not logged, so that it may run on another thread).
+    static GLuint link(const std::string& vertexSource, const std::string& fragmentSource, std::string& why);
     // Compiles the kept sources again into a new program. The old name is dropped without deleting
     // it: after a context loss it belongs to nobody (or to somebody else).
     bool reload();
@@ -41,7 +47,8 @@ class GLProgram : public Ref {
 
   private:
     bool build();
-    static GLuint compile(GLenum type, const std::string& source);
+    void takeOver(GLuint program);
+    static GLuint compile(GLenum type, const std::string& source, std::string& why);
 
     std::string m_vertexSource;
     std::string m_fragmentSource;

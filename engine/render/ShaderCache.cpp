@@ -1,8 +1,10 @@
 #include "engine/render/ShaderCache.h"
 
 #include "engine/base/Log.h"
+#include "engine/platform/SharedGLContext.h"
 
 #include <memory>
+#include <vector>
 
 namespace engine {
 
@@ -91,6 +93,12 @@ std::unique_ptr<ShaderCache>& instance() {
 
 } // namespace
 
+ShaderCache::ShaderCache() = default;
+
+ShaderCache::~ShaderCache() {
+    finishPrecompile(false);
+}
+
 ShaderCache* ShaderCache::getInstance() {
     if (!instance()) instance() = std::make_unique<ShaderCache>();
     return instance().get();
@@ -100,7 +108,45 @@ void ShaderCache::destroyInstance() {
     instance().reset();
 }
 
+void ShaderCache::precompileBuiltIns() {
+    if (m_precompile) return;
+    std::vector<const BuiltInShader*> missing;
+    for (const BuiltInShader& shader : kBuiltIns)
+        if (!m_programs.count(shader.key)) missing.push_back(&shader);
+    m_precompile = SharedGLContext::start([this, missing] {
+        for (const BuiltInShader* shader : missing) {
+            std::string why;
+            // One that fails is made again on first use, which tells why.
+            if (GLuint linked = GLProgram::link(shader->vertex, shader->fragment, why))
+                m_linkedAhead[shader->key] = linked;
+        }
+    });
+}
+
+void ShaderCache::finishPrecompile(bool adopt) {
+    if (!m_precompile) return;
+    m_precompile->wait();
+    m_precompile.reset();
+    for (const auto& [key, linked] : m_linkedAhead) {
+        if (!adopt) continue;
+        for (const BuiltInShader& shader : kBuiltIns) {
+            if (key != shader.key) continue;
+            auto program = makeRef<GLProgram>();
+            program->initWithLinked(shader.vertex, shader.fragment, linked);
+            m_programs[key] = program;
+        }
+    }
+    m_linkedAhead.clear();
+}
+
+void ShaderCache::purge() {
+    finishPrecompile(false);
+    m_programs.clear();
+}
+
 GLProgram* ShaderCache::buildBuiltIn(const std::string& key) {
+    finishPrecompile(true);
+    if (auto it = m_programs.find(key); it != m_programs.end()) return it->second.get();
     for (const BuiltInShader& shader : kBuiltIns) {
         if (key != shader.key) continue;
         auto program = makeRef<GLProgram>();
@@ -119,10 +165,12 @@ GLProgram* ShaderCache::programForKey(const std::string& key) {
 }
 
 void ShaderCache::addProgram(GLProgram* program, const std::string& key) {
+    finishPrecompile(true);
     if (program) m_programs[key] = program;
 }
 
 void ShaderCache::reloadDefaultShaders() {
+    finishPrecompile(false);
     for (auto& [key, program] : m_programs) {
         if (!program->reload()) logFormat("ShaderCache", "program %s does not rebuild", key.c_str());
     }

@@ -9,6 +9,7 @@
 #include "engine/platform/Image.h"
 #include "engine/platform/MessageBox.h"
 #include "engine/render/ScreenCapture.h"
+#include "engine/render/ShaderCache.h"
 #include "engine/scene/Director.h"
 #include "hosts/desktop/DesktopHostBackend.h"
 #include "hosts/desktop/InputScript.h"
@@ -260,6 +261,9 @@ bool DesktopPlayer::makeView() {
         m_view = nullptr;
         return false;
     }
+    // The programs the first frame draws with are linked while the book is read and its first page
+    // built.
+    ShaderCache::getInstance()->precompileBuiltIns();
     GLView* view = m_view.get();
     TouchDispatcher::getInstance()->setViewToGLConverter(
         [view](const Point& p) { return view->convertScreenToGL(p); });
@@ -468,6 +472,9 @@ void DesktopPlayer::tearDown() {
     // The process ends next: its audio device is not waited for.
     AudioEngine::endAtExit();
     m_lastFrame = nullptr;
+    // Programs still being linked ahead (a book that failed at once) are waited for before the
+    // context they share goes.
+    ShaderCache::destroyInstance();
     m_view = nullptr;
     if (m_sinksInstalled) {
         TraceHook::setSink(nullptr);
