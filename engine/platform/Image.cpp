@@ -467,7 +467,18 @@ bool Image::initWithRawData(const void* data, size_t length, int width, int heig
         return false;
     }
     const auto* bytes = static_cast<const uint8_t*>(data);
-    m_data.assign(bytes, bytes + needed);
+    return initWithPixels(std::vector<uint8_t>(bytes, bytes + needed), width, height, premultipliedAlpha);
+}
+
+bool Image::initWithPixels(std::vector<uint8_t> rgba, int width, int height, bool premultipliedAlpha) {
+    const size_t needed = width > 0 && height > 0 ? size_t(width) * size_t(height) * 4 : 0;
+    if (needed == 0 || rgba.size() < needed) {
+        logFormat(kTag, "raw picture of %d x %d pixels needs %zu bytes, got %zu", width, height, needed,
+                  rgba.size());
+        return false;
+    }
+    rgba.resize(needed);
+    m_data = std::move(rgba);
     m_width = width;
     m_height = height;
     m_hasAlpha = true;

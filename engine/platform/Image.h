@@ -54,6 +54,8 @@ class Image : public Ref {
     // RGBA pixels, rows from the top, width * height * 4 bytes (length may not be smaller).
     bool initWithRawData(const void* data, size_t length, int width, int height, int bitsPerComponent = 8,
                          bool premultipliedAlpha = false);
+    // As initWithRawData, taking the pixels over instead of copying them.
+    bool initWithPixels(std::vector<uint8_t> rgba, int width, int height, bool premultipliedAlpha = false);
 
     // PNG for ".png", JPEG for ".jpg"/".jpeg" (case-insensitive); isToRGB drops the alpha channel
     // (JPEG never keeps it). false with a log line when there are no pixels, the extension is

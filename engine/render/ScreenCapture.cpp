@@ -5,6 +5,7 @@
 #include "engine/scene/Director.h"
 
 #include <GLES2/gl2.h>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -19,8 +20,9 @@ RefPtr<Image> ScreenCapture::readPixels(int x, int y, int width, int height) {
         logLine("ScreenCapture", "framebuffer cannot be read back");
         return nullptr;
     }
+    // The picture takes the pixels over (a frame is megabytes) and turns them the right way up.
     auto image = RefPtr<Image>::adopt(new Image());
-    if (!image->initWithRawData(pixels.data(), pixels.size(), width, height, 8, true)) return nullptr;
+    if (!image->initWithPixels(std::move(pixels), width, height, true)) return nullptr;
     image->flipVertical();
     return image;
 }

@@ -261,6 +261,17 @@ TEST(ImageDecode, MissingFilesAndUnsavableImagesFailWithALogLine) {
     EXPECT_FALSE(image.initWithRawData(nullptr, 0, 2, 2));
     std::vector<uint8_t> small(15);
     EXPECT_FALSE(image.initWithRawData(small.data(), small.size(), 2, 2));
+    EXPECT_FALSE(image.initWithPixels(small, 2, 2));
+    EXPECT_FALSE(image.initWithPixels(std::vector<uint8_t>(16), 0, 4));
+    // Pixels taken over are those a copy would hold, the bytes past the picture left out.
+    std::vector<uint8_t> larger(20);
+    for (size_t i = 0; i < larger.size(); ++i)
+        larger[i] = uint8_t(i * 9);
+    Image copied;
+    ASSERT_TRUE(copied.initWithRawData(larger.data(), larger.size(), 2, 2));
+    ASSERT_TRUE(image.initWithPixels(larger, 2, 2));
+    ASSERT_EQ(image.getDataLen(), 16u);
+    EXPECT_TRUE(std::equal(image.getData(), image.getData() + 16, copied.getData()));
     TextureCache::destroyInstance();
 }
 
