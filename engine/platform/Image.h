@@ -59,7 +59,8 @@ class Image : public Ref {
 
     // PNG for ".png", JPEG for ".jpg"/".jpeg" (case-insensitive); isToRGB drops the alpha channel
     // (JPEG never keeps it). false with a log line when there are no pixels, the extension is
-    // unknown or the file cannot be written.
+    // unknown or the file cannot be written. A PNG is written under a temporary name and renamed
+    // into place (PngWriter): a write that fails leaves the file that was there.
     bool saveToFile(const std::string& path, bool isToRGB = true) const;
 
     const uint8_t* getData() const { return m_data.data(); }
