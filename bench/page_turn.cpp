@@ -12,10 +12,12 @@
 #include "Smoke.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/PictureLoader.h"
 #include "engine/scene/TextureCache.h"
 #include "player/book/Book.h"
 #include "player/book/BookFactory.h"
 #include "player/book/LumekoPage.h"
+#include "player/book/PagePictures.h"
 #include "player/book/PageScene.h"
 #include "player/document/ActionProperties.h"
 
@@ -84,6 +86,43 @@ void BM_TurnFrameBesideStillFrame(benchmark::State& state) {
     state.counters["draw_calls"] = Director::getInstance()->getLastFrameDrawCalls();
 }
 
+// Turns made in a row, each on the frame after the page before was first shown, after the page was
+// shown still: the first two find their pictures uploaded or decoded while it was, the ones after
+// them (measured) only what the workers decoded during the turns before. Also how many pictures
+// the GL thread decoded itself in the measured turns.
+void BM_TurnsInARowBesideStillFrame(benchmark::State& state) {
+    fixture();
+    Book* book = Book::sharedBook();
+    const PictureLoader& loader = book->getPictures().loader();
+    constexpr int kTurns = kPageCount;
+    SideBySide times;
+    ActionProperties turn;
+    turn.pageTransitionType = 0;
+    turn.duration = 0;
+    size_t decodedHere = 0;
+    for (auto _ : state) {
+        std::vector<double> still;
+        for (int i = 0; i < kStillFrames; ++i)
+            still.push_back(SideBySide::seconds(drawFrame));
+        times.addLowerBound(SideBySide::median(still));
+        for (int n = 0; n < kTurns; ++n) {
+            turn.destPageNumber = (book->currentPageNumber() + 1) % kPageCount;
+            const size_t before = loader.decodedHere();
+            const double seconds = SideBySide::seconds([&] {
+                book->goToPage(&turn);
+                drawFrame();
+            });
+            if (book->currentPageNumber() != turn.destPageNumber) std::abort();
+            if (n < 2) continue;
+            times.addMeasured(seconds);
+            decodedHere += loader.decodedHere() - before;
+        }
+    }
+    times.report(state, "turn_frame");
+    state.counters["decoded_on_gl_thread_per_turn"] =
+        double(decodedHere) / double(state.iterations() * (kTurns - 2));
+}
+
 } // namespace
 
 BENCHMARK(BM_TurnFrameBesideStillFrame)
@@ -91,5 +130,6 @@ BENCHMARK(BM_TurnFrameBesideStillFrame)
     ->Arg(0)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(Smoke::rounds(24));
+BENCHMARK(BM_TurnsInARowBesideStillFrame)->Unit(benchmark::kMillisecond)->Iterations(Smoke::rounds(24));
 
 BENCHMARK_MAIN();
