@@ -39,12 +39,12 @@ std::unique_ptr<SharedGLContext> SharedGLContext::start(std::function<void()> wo
     if (!hasExtension(display, "EGL_KHR_surfaceless_context")) return nullptr;
     EGLConfig config = nullptr;
     if (!configOf(display, current, config)) return nullptr;
-    const EGLint attributes[] = {EGL_CONTEXT_CLIENT_VERSION, 2, EGL_NONE};
-    // Made here, on the thread of the context it shares with.
-    const EGLContext shared = eglCreateContext(display, config, current, attributes);
-    if (shared == EGL_NO_CONTEXT) return nullptr;
     std::unique_ptr<SharedGLContext> worker(new SharedGLContext());
-    worker->m_thread = std::thread([display, shared, work = std::move(work)] {
+    // Even the context is made on the worker (a few milliseconds on a software driver).
+    worker->m_thread = std::thread([display, config, current, work = std::move(work)] {
+        const EGLint attributes[] = {EGL_CONTEXT_CLIENT_VERSION, 2, EGL_NONE};
+        const EGLContext shared = eglCreateContext(display, config, current, attributes);
+        if (shared == EGL_NO_CONTEXT) return;
         if (eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, shared)) {
             work();
             glFinish();

@@ -13,7 +13,8 @@ namespace engine {
 // does the work itself. The work's GL objects are finished (glFinish) before wait() returns.
 class SharedGLContext {
   public:
-    // Null when no shared context can be made here; `work` then does not run.
+    // Null when no shared context can be made here; `work` then does not run (nor when the worker
+    // cannot make its context after all: the caller finds its work undone).
     static std::unique_ptr<SharedGLContext> start(std::function<void()> work);
     // Waits for the work (and its context's end).
     ~SharedGLContext();
