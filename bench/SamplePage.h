@@ -88,10 +88,11 @@ inline std::string pictureBookXml(int elements, int kind) {
     return xml + "</pages></book>";
 }
 
-// Reads `xml` as a book whose pictures are the sample book's; aborts when it is no book, since
-// nothing could be measured.
-inline std::unique_ptr<BookProperties> parseSampleXml(const std::string& xml) {
-    engine::FileUtils::getInstance()->setResourceDirectory(sampleBookFolder());
+// Reads `xml` as a book whose pictures are the sample book's (or those in `folder`); aborts when it
+// is no book, since nothing could be measured.
+inline std::unique_ptr<BookProperties> parseSampleXml(const std::string& xml,
+                                                      const std::string& folder = sampleBookFolder()) {
+    engine::FileUtils::getInstance()->setResourceDirectory(folder);
     Book::sharedBook()->setResourceType(0);
     engine::RefPtr<BookParser> parser = engine::makeRef<BookParser>();
     parser->parseXMLFileWithPropertiesData(reinterpret_cast<const unsigned char*>(xml.data()), xml.size());
