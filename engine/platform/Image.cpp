@@ -139,11 +139,11 @@ bool hasCurrentGLContext() {
     return eglGetCurrentContext() != EGL_NO_CONTEXT || SDL_GL_GetCurrentContext() != nullptr;
 }
 
+// The general decoders are started only when a picture needs them (most pictures take the PNG
+// reader's own way), on whichever thread asks first.
 void initDecoders() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG | IMG_INIT_TIF);
+    static const int started = IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG | IMG_INIT_TIF);
+    (void)started;
 }
 
 std::string lowerExtension(const std::string& path) {
@@ -317,10 +317,6 @@ bool Image::decodeOffThread(const void* data, size_t length, const std::string& 
     return decoded;
 }
 
-void Image::prepareDecoders() {
-    initDecoders();
-}
-
 // The decoder's share of a page build.
 LUMEKO_VECTORIZE void Image::premultiplyAlpha() {
     if (!m_hasAlpha || m_premultipliedAlpha) return;
@@ -368,12 +364,12 @@ bool Image::load(const uint8_t* bytes, size_t length, const std::string& name) {
 }
 
 bool Image::decode(const uint8_t* data, size_t length, Format format, const std::string& name) {
-    initDecoders();
     if (length > size_t(INT32_MAX)) return refuse(name, "image data too large");
     if (format == Format::PNG && !pngChunksFit(data, length)) {
         return refuse(name, "PNG data does not decode: a chunk runs past the end of the data");
     }
     if (format == Format::PNG && decodePNG(data, length)) return true;
+    initDecoders();
     ZeroPaddedBytes bytes{data, length};
     SDL_RWops* rw = openZeroPadded(bytes);
     if (!rw) return refuse(name, "cannot read image data: %s", SDL_GetError());

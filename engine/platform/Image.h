@@ -42,11 +42,9 @@ class Image : public Ref {
     // The same checks and decode on a thread without GL: nothing is logged, and when false `why`
     // holds the line initWithImageData would have logged. maxSide stands for maxTextureSize(),
     // which only the GL thread can ask. premultiply: the colours come out multiplied by their
-    // alpha (isPremultipliedAlpha()), ready for a texture. Call prepareDecoders() on the GL thread
-    // before the first decode on another one.
+    // alpha (isPremultipliedAlpha()), ready for a texture.
     bool decodeOffThread(const void* data, size_t length, const std::string& name, int maxSide,
                          bool premultiply, std::string& why);
-    static void prepareDecoders();
     // Multiplies the colours by their alpha in place, once; a picture without alpha is left alone.
     void premultiplyAlpha();
     // Reads the file through FileUtils (relative paths from the resource directory), then decodes.

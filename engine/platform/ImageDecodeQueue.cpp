@@ -55,8 +55,6 @@ ImageDecodeQueue::~ImageDecodeQueue() {
 
 void ImageDecodeQueue::startWorkers() {
     if (!m_workers.empty()) return;
-    // The decoders' one-time set-up is not safe to race; it happens here, on the GL thread.
-    Image::prepareDecoders();
     for (size_t i = 0; i < m_busy.size(); ++i)
         m_workers.emplace_back([this, i] { run(i); });
 }

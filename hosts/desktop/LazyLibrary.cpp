@@ -24,6 +24,11 @@ LazyLibrary& LazyLibrary::archives() {
     return library;
 }
 
+LazyLibrary& LazyLibrary::pictureDecoders() {
+    static LazyLibrary library("libSDL2_image-2.0.so.0", "the picture decoders", "Image");
+    return library;
+}
+
 void LazyLibrary::load() {
     std::call_once(m_once, [this] {
         // The library's own calls into its dependencies are bound as they are first made, as at a

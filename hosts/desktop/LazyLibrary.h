@@ -25,6 +25,7 @@ class LazyLibrary {
     static LazyLibrary& httpClient();
     static LazyLibrary& soundMixer();
     static LazyLibrary& archives();
+    static LazyLibrary& pictureDecoders();
 
     // The library's function `name`, or null when the library cannot be loaded or has no such
     // function (logged once).

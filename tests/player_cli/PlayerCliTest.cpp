@@ -147,15 +147,17 @@ TEST_F(PlayerCli, FolderBookLaunchesAskingTheHostInOrder) {
     EXPECT_TRUE(fs::is_directory(path("storage/LumekoBooksImages")));
 }
 
-// The libraries only some books need (archives, sound, downloads, clips) are bound when first
-// called, not linked at start: the dynamic loader lists none of them for the player.
+// The libraries only some books need (archives, sound, downloads, clips, JPEG and TIFF pictures)
+// are bound when first called, not linked at start: the dynamic loader lists none of them for the
+// player.
 TEST(PlayerLibraries, OnlyWhatEveryRunNeedsIsLoadedAtStart) {
     setenv("LD_TRACE_LOADED_OBJECTS", "1", 1);
     ProgramOutput output = runProgram({LUMEKO_PLAYER_BINARY});
     unsetenv("LD_TRACE_LOADED_OBJECTS");
     ASSERT_EQ(output.status, 0) << output.err;
     ASSERT_NE(output.out.find("libSDL2-2.0.so"), std::string::npos) << output.out;
-    for (const char* lazy : {"libSDL2_mixer", "libzip", "libcurl", "libavcodec", "libavformat"})
+    for (const char* lazy :
+         {"libSDL2_mixer", "libzip", "libcurl", "libSDL2_image", "libtiff", "libavcodec", "libavformat"})
         EXPECT_EQ(output.out.find(lazy), std::string::npos) << lazy << " is linked at start:\n" << output.out;
 }
 
