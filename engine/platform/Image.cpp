@@ -21,6 +21,10 @@
 #include <new>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace engine {
 
 namespace {
@@ -317,14 +321,12 @@ bool Image::decodeOffThread(const void* data, size_t length, const std::string& 
     return decoded;
 }
 
-// The decoder's share of a page build.
-LUMEKO_VECTORIZE void Image::premultiplyAlpha() {
-    if (!m_hasAlpha || m_premultipliedAlpha) return;
-    // A pixel is one word: red and blue in the 16-bit halves of one, green in another.
-    // (x * a + 127) / 255 is computed as (t + 1 + (t >> 8)) >> 8 with t = x * a + 127, exactly so
-    // for bytes x and a, and no half carries into the other. Opaque pixels come out unchanged.
-    uint8_t* p = m_data.data();
-    const size_t pixels = m_data.size() / 4;
+namespace {
+
+// (x * a + 127) / 255 is computed as (t + 1 + (t >> 8)) >> 8 with t = x * a + 127, exactly so for
+// bytes x and a; opaque pixels come out unchanged.
+// A pixel is one word here: red and blue in the 16-bit halves of one, green in another.
+LUMEKO_VECTORIZE void premultiplyWords(uint8_t* p, size_t pixels) {
     for (size_t i = 0; i < pixels; ++i) {
         uint32_t w;
         std::memcpy(&w, p + i * 4, 4);
@@ -336,6 +338,49 @@ LUMEKO_VECTORIZE void Image::premultiplyAlpha() {
         w = rb | (g << 8) | (a << 24);
         std::memcpy(p + i * 4, &w, 4);
     }
+}
+
+#if defined(__SSE2__)
+// Four pixels at a time, a channel in each 16-bit lane (t stays below 65536); runs of four opaque
+// pixels are left as they are.
+size_t premultiplyFours(uint8_t* p, size_t pixels) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i bias = _mm_set1_epi16(127);
+    const __m128i one = _mm_set1_epi16(1);
+    const __m128i alphaBytes = _mm_set1_epi32(int(0xff000000u));
+    size_t i = 0;
+    for (; i + 4 <= pixels; i += 4) {
+        __m128i* at = reinterpret_cast<__m128i*>(p + i * 4);
+        const __m128i v = _mm_loadu_si128(at);
+        if ((_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(v, alphaBytes), alphaBytes)) & 0x8888) == 0x8888)
+            continue;
+        auto half = [&](__m128i x) {
+            __m128i a = _mm_shufflelo_epi16(x, _MM_SHUFFLE(3, 3, 3, 3));
+            a = _mm_shufflehi_epi16(a, _MM_SHUFFLE(3, 3, 3, 3));
+            const __m128i t = _mm_add_epi16(_mm_mullo_epi16(x, a), bias);
+            return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(t, one), _mm_srli_epi16(t, 8)), 8);
+        };
+        const __m128i out =
+            _mm_packus_epi16(half(_mm_unpacklo_epi8(v, zero)), half(_mm_unpackhi_epi8(v, zero)));
+        _mm_storeu_si128(at, _mm_or_si128(_mm_andnot_si128(alphaBytes, out), _mm_and_si128(v, alphaBytes)));
+    }
+    return i;
+}
+#else
+size_t premultiplyFours(uint8_t*, size_t) {
+    return 0;
+}
+#endif
+
+} // namespace
+
+// The decoder's share of a page build.
+void Image::premultiplyAlpha() {
+    if (!m_hasAlpha || m_premultipliedAlpha) return;
+    uint8_t* p = m_data.data();
+    const size_t pixels = m_data.size() / 4;
+    const size_t done = premultiplyFours(p, pixels);
+    premultiplyWords(p + done * 4, pixels - done);
     m_premultipliedAlpha = true;
 }
 

@@ -60,6 +60,32 @@ TEST(Premultiply, EveryColourAndAlphaComesOutAsTheTextureWouldRoundIt) {
     EXPECT_EQ(image.getPixel(128, 200).r, (200 * 128 + 127) / 255);
 }
 
+TEST(Premultiply, EveryWidthAndRunsOfOpaquePixelsComeOutAsThePixelsOneByOne) {
+    for (int width : {1, 3, 4, 5, 7, 8, 13}) {
+        SCOPED_TRACE(width);
+        const int height = 3;
+        std::vector<uint8_t> px;
+        for (int k = 0; k < width * height; ++k) {
+            // Runs of opaque pixels among translucent and clear ones.
+            const uint8_t a = (k / 4) % 2 ? 255 : uint8_t((k * 61) % 256);
+            px.insert(px.end(), {uint8_t(k * 7), uint8_t(255 - k), uint8_t(k * 29), a});
+        }
+        Image image;
+        ASSERT_TRUE(image.initWithRawData(px.data(), px.size(), width, height));
+        image.premultiplyAlpha();
+        for (int k = 0; k < width * height; ++k) {
+            const uint8_t* in = px.data() + 4 * k;
+            const Color4B c = image.getPixel(k % width, k / width);
+            const uint8_t expected[4] = {uint8_t((in[0] * in[3] + 127) / 255),
+                                         uint8_t((in[1] * in[3] + 127) / 255),
+                                         uint8_t((in[2] * in[3] + 127) / 255), in[3]};
+            EXPECT_EQ(std::vector<uint8_t>({c.r, c.g, c.b, c.a}),
+                      std::vector<uint8_t>(expected, expected + 4))
+                << "pixel " << k;
+        }
+    }
+}
+
 TEST(ImageDecodeQueue, DecodesOnItsThreadWhatTheGLThreadWouldHaveDecoded) {
     const std::string folder = scratchFolder("decode-queue");
     ImageDecodeQueue queue;
