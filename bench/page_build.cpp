@@ -2,13 +2,15 @@
 // pictures read, decoded and uploaded into the texture cache), beside only decoding those 10
 // picture files, which any player must do before it can show the page: the lower bound. Also the
 // build with the page's first frame (scene switch and drawing). Every round starts from a cold
-// texture cache.
+// texture cache. The allocator is set as lumeko-player sets it (LUMEKO_ALLOCATOR_KEEP_MB=0 measures
+// it as it comes).
 
 #include "HeadlessView.h"
 #include "SamplePage.h"
 #include "SideBySide.h"
 #include "Smoke.h"
 #include "engine/base/AutoreleasePool.h"
+#include "engine/platform/AllocatorTuning.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Image.h"
 #include "engine/scene/Director.h"
@@ -40,6 +42,7 @@ struct Fixture {
 
 Fixture& fixture() {
     static Fixture* f = [] {
+        AllocatorTuning::apply();
         auto* fx = new Fixture();
         openHeadlessView();
 

@@ -1,5 +1,6 @@
 // lumeko-player: plays a book in a window, or headless under a script with a trace and screenshots.
 
+#include "engine/platform/AllocatorTuning.h"
 #include "engine/platform/LeakCheckSupport.h"
 #include "hosts/desktop/DesktopPlayer.h"
 #include "hosts/desktop/PlayerOptions.h"
@@ -23,6 +24,7 @@ namespace {
 } // namespace
 
 int main(int argc, char** argv) {
+    engine::AllocatorTuning::apply();
     engine::keepGLDriverForLeakCheck();
     PlayerOptions options;
     std::string error;
