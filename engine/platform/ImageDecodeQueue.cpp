@@ -1,5 +1,7 @@
 #include "engine/platform/ImageDecodeQueue.h"
 
+#include <SDL_thread.h>
+
 #include <algorithm>
 #include <new>
 #include <utility>
@@ -171,6 +173,11 @@ void ImageDecodeQueue::clear() {
 }
 
 void ImageDecodeQueue::run(size_t worker) {
+    // A decoder that fails sets SDL's error text, which SDL keeps per thread; a thread SDL did not
+    // start hands it back itself when it ends.
+    struct SdlThreadEnd {
+        ~SdlThreadEnd() { SDL_TLSCleanup(); }
+    } threadEnd;
     std::unique_lock<std::mutex> lock(m_mutex);
     for (;;) {
         m_wake.wait(lock, [this] { return m_stop || !m_jobs.empty(); });

@@ -9,12 +9,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
 using namespace engine;
 
 namespace {
+
+const unsigned char kIdat[] = {'I', 'D', 'A', 'T'};
 
 std::vector<unsigned char> pngBytes(const std::string& folder, int i) {
     const std::string path = folder + "p" + std::to_string(i) + ".png";
@@ -96,16 +99,21 @@ TEST(ImageDecodeQueue, DecodesOnItsThreadWhatTheGLThreadWouldHaveDecoded) {
     }
     const std::vector<unsigned char> broken = {'G', 'I', 'F', '8', '9', 'a', 0, 0, 0, 0};
     queue.submit("broken", broken, "images/broken.png");
+    // Pixel data damaged past its header goes through every decoder, each failing on the worker.
+    std::vector<unsigned char> damaged = bytes[11];
+    damaged[size_t(std::search(damaged.begin(), damaged.end(), kIdat, kIdat + 4) - damaged.begin()) + 8] ^=
+        0xff;
+    queue.submit("damaged", damaged, "images/damaged.png");
     // A key asked for twice is decoded once.
     queue.submit("p3", bytes[3], "p3.png");
-    std::vector<ImageDecodeQueue::Result> results = finished(queue, 13);
-    ASSERT_EQ(results.size(), 13u);
+    std::vector<ImageDecodeQueue::Result> results = finished(queue, 14);
+    ASSERT_EQ(results.size(), 14u);
     EXPECT_EQ(queue.pendingCount(), 0u);
     for (const auto& r : results) {
         SCOPED_TRACE(r.key);
-        if (r.key == "broken") {
+        if (r.key == "broken" || r.key == "damaged") {
             EXPECT_FALSE(r.image);
-            EXPECT_NE(r.why.find("picture images/broken.png: "), std::string::npos) << r.why;
+            EXPECT_NE(r.why.find("picture images/" + r.key + ".png: "), std::string::npos) << r.why;
             continue;
         }
         ASSERT_TRUE(r.image);
